@@ -1,0 +1,9 @@
+#pragma once
+
+namespace platform {
+
+// A diagnostic line on standard error, with a newline; one write, safe from any thread
+// (the audio render thread excepted: it logs nothing).
+void log(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+} // namespace platform

@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds and runs every test: the Release build against a JACK
+# server on the dummy driver, the unit tests again under ASan+UBSan, the thread hand-over
+# under ThreadSanitizer, then the benchmarks (which report and never fail).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+jobs=$(nproc)
+
+./scripts/install-deps.sh --test
+./scripts/build.sh
+
+export JACK_NO_AUDIO_RESERVATION=1
+./scripts/jack-dummy.sh start
+trap './scripts/jack-dummy.sh stop' EXIT
+
+echo "== sanitizer builds"
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DONDIX_SANITIZE=ON -DONDIX_BENCH=OFF >/dev/null
+cmake --build build-asan -j"$jobs"
+cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DONDIX_TSAN=ON -DONDIX_BENCH=OFF >/dev/null
+cmake --build build-tsan -j"$jobs"
+
+echo "== benchmarks (reported, never failing)"
+if [ -x build/ondix_bench ]; then
+  ./build/ondix_bench --benchmark_min_time=0.2 || echo "benchmarks failed to run"
+fi
+
+echo "== unit tests under ASan+UBSan"
+ASAN_OPTIONS=detect_leaks=1 ctest --test-dir build-asan -L unit --output-on-failure -j"$jobs"
+echo "== thread hand-over under ThreadSanitizer"
+TSAN_OPTIONS=halt_on_error=1 ctest --test-dir build-tsan -L tsan --output-on-failure
+echo "== all tests (Release)"
+ctest --test-dir build --output-on-failure -j"$jobs"
