@@ -7,7 +7,7 @@ packages=(
   build-essential cmake pkg-config clang-format
   libstk-dev librtaudio-dev librtmidi-dev
   libsdl2-dev libgl-dev libegl-dev libgl1-mesa-dri
-  libstb-dev libcairo2-dev fonts-dejavu-core
+  libstb-dev libcairo2-dev libfontconfig-dev fonts-dejavu-core
   nlohmann-json3-dev libglm-dev
   libfluidsynth-dev musescore-general-soundfont-small
   libgtest-dev libgmock-dev libbenchmark-dev

@@ -28,7 +28,8 @@ public:
     // sender nullptr: from any sender.
     ObserverToken addObserver(std::string name, const void* sender, Handler handler);
     void removeObserver(ObserverToken token);
-    // Main thread only; delivers to every matching observer, in the order they were added.
+    // Delivers at once to every matching observer, in the order they were added. Posted
+    // from another thread, it is handed to the main thread and delivered at its next turn.
     void post(std::string_view name, const void* object = nullptr, std::any value = {});
 
     void reset(); // for tests

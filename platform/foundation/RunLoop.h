@@ -65,6 +65,7 @@ public:
     bool isStopped() const;
 
     // Virtual time: moves the clock on by `seconds`, firing due timers and posted work.
+    // In real time it runs the loop for that long.
     void advanceBy(double seconds);
     // Runs posted work and due timers without moving the clock.
     void drain();

@@ -1,0 +1,69 @@
+#include "app/AppScriptTarget.h"
+
+#include "app/StateDump.h"
+#include "platform/foundation/Log.h"
+#include "platform/of/Shell.h"
+
+using platform::of::Shell;
+
+std::optional<ScriptTarget::Point> AppScriptTarget::viewCenter(const std::string& id) {
+    return hooks_.viewCenter ? hooks_.viewCenter(id) : std::nullopt;
+}
+
+void AppScriptTarget::touch(ScriptCommand::Phase phase, float x, float y) {
+    switch (phase) {
+    case ScriptCommand::Phase::down:
+        Shell::shared().touchDown(0, x, y);
+        return;
+    case ScriptCommand::Phase::move:
+        Shell::shared().touchMoved(0, x, y);
+        return;
+    case ScriptCommand::Phase::up:
+        Shell::shared().touchUp(0, x, y);
+        return;
+    }
+}
+
+void AppScriptTarget::orientation(int orientation) {
+    Shell::shared().setDeviceOrientation(orientation);
+}
+
+void AppScriptTarget::background() {
+    Shell::shared().enterBackground();
+}
+void AppScriptTarget::activate() {
+    Shell::shared().becomeActive();
+}
+
+bool AppScriptTarget::interruptAudio() {
+    return hooks_.interruptAudio ? hooks_.interruptAudio() : false;
+}
+
+void AppScriptTarget::memoryWarning() {
+    Shell::shared().memoryWarning();
+}
+
+bool AppScriptTarget::waitLoaded(std::function<void()> resume) {
+    if (!hooks_.samplesLoaded) {
+        return false;
+    }
+    if (hooks_.samplesLoaded()) {
+        resume();
+        return true;
+    }
+    Shell::shared().holdClockUntil(hooks_.samplesLoaded, std::move(resume),
+                                   kWaitLoadedLimitSeconds);
+    return true;
+}
+
+void AppScriptTarget::screenshot(const std::string& path) {
+    Shell::shared().screenshot(path);
+}
+
+bool AppScriptTarget::writeState(const std::string& path) {
+    return StateDump::shared().write(path);
+}
+
+void AppScriptTarget::quit() {
+    Shell::shared().requestQuit();
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// One line of an automation script: "at SECONDS COMMAND ARGS". Blank lines and lines that
+// start with '#' are skipped.
+struct ScriptCommand {
+    enum class Kind {
+        tap,            // tap ID
+        touch,          // touch down|move|up X Y   (points)
+        drag,           // drag ID X Y | drag ID TARGET_ID
+        orientation,    // orientation N            (0..6)
+        background,     // background
+        activate,       // activate
+        interruptAudio, // interrupt-audio
+        memoryWarning,  // memory-warning
+        waitLoaded,     // wait-loaded
+        screenshot,     // screenshot PATH
+        state,          // state PATH
+        quit,           // quit
+    };
+    enum class Phase { down, move, up };
+
+    double at = 0.0; // seconds of the clock
+    Kind kind = Kind::quit;
+    int line = 0;
+    std::string text; // the line as written, for log lines
+
+    std::string id;       // tap, drag: the view
+    std::string targetId; // drag to a view: its id; empty when dragging to a point
+    Phase phase = Phase::down;
+    float x = 0.0f; // touch, drag to a point
+    float y = 0.0f;
+    int orientation = 0;
+    std::string path; // screenshot, state
+};
+
+// Parses a script. Lines it cannot use are logged with their number (and `sourceName`) and
+// left out; the rest keep file order.
+std::vector<ScriptCommand> parseScript(std::string_view text, std::string_view sourceName);
+
+// Reads and parses the file; nothing (logged) when it cannot be read.
+std::optional<std::vector<ScriptCommand>> loadScript(const std::string& path);

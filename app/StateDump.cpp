@@ -1,0 +1,70 @@
+#include "app/StateDump.h"
+
+#include "platform/foundation/Log.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+
+StateDump& StateDump::shared() {
+    static StateDump dump;
+    return dump;
+}
+
+void StateDump::add(const std::string& field, Provider provider) {
+    auto it = std::find_if(fields_.begin(), fields_.end(),
+                           [&](const auto& f) { return f.first == field; });
+    if (it != fields_.end()) {
+        it->second = std::move(provider);
+    } else {
+        fields_.emplace_back(field, std::move(provider));
+    }
+}
+
+void StateDump::remove(const std::string& field) {
+    std::erase_if(fields_, [&](const auto& f) { return f.first == field; });
+}
+
+void StateDump::clear() {
+    fields_.clear();
+}
+
+nlohmann::ordered_json StateDump::snapshot() const {
+    nlohmann::ordered_json out = nlohmann::ordered_json::object();
+    for (const auto& [name, provider] : fields_) {
+        // ordered_json and json share their text form; going through it keeps nested
+        // objects intact.
+        out[name] =
+            provider ? nlohmann::ordered_json::parse(provider().dump()) : nlohmann::ordered_json();
+    }
+    return out;
+}
+
+bool StateDump::write(const std::string& path) const {
+    std::string text = snapshot().dump(2) + "\n";
+    std::error_code ec;
+    auto dir = std::filesystem::path(path).parent_path();
+    if (!dir.empty()) {
+        std::filesystem::create_directories(dir, ec);
+    }
+    // Written beside and renamed, so a reader never sees half a dump.
+    std::string tmp = path + ".tmp";
+    {
+        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+        out << text;
+        if (!out.flush()) {
+            platform::log("state: cannot write %s", path.c_str());
+            std::filesystem::remove(tmp, ec);
+            return false;
+        }
+    }
+    std::filesystem::rename(tmp, path, ec);
+    if (ec) {
+        platform::log("state: cannot write %s: %s", path.c_str(), ec.message().c_str());
+        std::filesystem::remove(tmp, ec);
+        return false;
+    }
+    platform::log("state: %s", path.c_str());
+    return true;
+}

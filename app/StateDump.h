@@ -1,0 +1,30 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+// The fields of a `state` dump. Each part of the app contributes its own fields when it
+// comes to life (row, started, midiOn, controlsHidden, samplesLoaded, audioRunning,
+// sceneNum, infoShown, startTitle, ...); the dump asks every provider at that moment and
+// writes one JSON object, fields in the order they were added. Main thread only.
+class StateDump {
+public:
+    using Provider = std::function<nlohmann::json()>;
+
+    static StateDump& shared();
+
+    // Adds a field, or replaces the provider of one that exists (keeping its place).
+    void add(const std::string& field, Provider provider);
+    void remove(const std::string& field);
+    void clear();
+
+    nlohmann::ordered_json snapshot() const;
+    // Writes the snapshot to `path` (folders made as needed). False (logged) on failure.
+    bool write(const std::string& path) const;
+
+private:
+    std::vector<std::pair<std::string, Provider>> fields_;
+};

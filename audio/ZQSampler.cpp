@@ -1,0 +1,90 @@
+#include "audio/ZQSampler.h"
+
+#include "platform/foundation/Log.h"
+
+#include <stk/FileWvIn.h>
+#include <stk/Stk.h>
+
+#include <thread>
+
+ZQSampler::ZQSampler() {
+    // Problems are logged by the loader, one line a file; STK's own warnings would repeat them.
+    stk::Stk::showWarnings(false);
+    stk::Stk::printErrors(false);
+}
+
+ZQSampler::~ZQSampler() {
+    for (SamplerVoice& v : voices) {
+        v.file->closeFile();
+    }
+    // The voices then go from the last to the first.
+}
+
+void ZQSampler::loadAllSamples() {
+    for (int note = kFirstNote; note <= kLastNote; ++note) {
+        SamplerVoice& v = voices[static_cast<std::size_t>(note - kFirstNote)];
+        if (v.loaded.load(std::memory_order_relaxed)) {
+            v.loaded.store(false, std::memory_order_seq_cst);
+            waitForRenderCallToEnd();
+        }
+        v.loadSample(note);
+    }
+}
+
+void ZQSampler::noteOn(int note, float durationSeconds, float amplitude) {
+    if (note < kFirstNote || note > kLastNote) {
+        return;
+    }
+    if (noteOns_.push({note - kFirstNote, durationSeconds, amplitude})) {
+        queueFullLogged_ = false;
+        return;
+    }
+    if (!queueFullLogged_) {
+        queueFullLogged_ = true;
+        platform::log("sampler: %zu note-ons are waiting for the output; note %d is dropped",
+                      NoteOnQueue::kCapacity, note);
+    }
+}
+
+int ZQSampler::loadedVoiceCount() const {
+    int n = 0;
+    for (const SamplerVoice& v : voices) {
+        n += v.isLoaded() ? 1 : 0;
+    }
+    return n;
+}
+
+void ZQSampler::waitForRenderCallToEnd() const {
+    const std::uint64_t calls = renderCalls_.load(std::memory_order_seq_cst);
+    if ((calls & 1) == 0) {
+        return; // no call running; any later one sees the voice taken out
+    }
+    while (renderCalls_.load(std::memory_order_seq_cst) == calls) {
+        std::this_thread::yield();
+    }
+}
+
+void ZQSampler::beginRender() {
+    renderCalls_.fetch_add(1, std::memory_order_seq_cst);
+    for (std::size_t i = 0; i < voices.size(); ++i) {
+        SamplerVoice& v = voices[i];
+        renderable_[i] = v.loaded.load(std::memory_order_seq_cst);
+        if (!renderable_[i]) {
+            v.idle = true; // no sample (yet): silent, and a pending note is dropped
+            busy_[i / 64] &= ~(std::uint64_t{1} << (i % 64));
+        }
+    }
+}
+
+void ZQSampler::endRender() {
+    renderCalls_.fetch_add(1, std::memory_order_release);
+}
+
+void ZQSampler::applyNoteOn(const NoteOnEvent& event) {
+    const auto i = static_cast<std::size_t>(event.voice);
+    if (!renderable_[i]) {
+        return; // its sample is missing or still loading: the voice stays idle
+    }
+    voices[i].applyNoteOn(event.durationSeconds, event.amplitude);
+    busy_[i / 64] |= std::uint64_t{1} << (i % 64);
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "platform/audio/OutputUnit.h"
+
+#include <functional>
+#include <memory>
+
+namespace platform {
+
+// The device backends, in the order they are tried: JACK, PulseAudio, ALSA (RtAudio APIs).
+// Returns the first that answers (an RtAudio::Api value), or -1 when none does; logs one line
+// either way.
+int chooseDeviceApi();
+// "jack", "pulse", "alsa" or "none".
+const char* deviceApiName(int api);
+
+// A new, not yet started RtAudio stream on the backend `api`. When the device or server is
+// lost while it runs, onInterruption runs once, on a thread of the unit's own, with a reason.
+std::unique_ptr<OutputUnit> makeDeviceOutputUnit(int api,
+                                                 std::function<void(const char*)> onInterruption);
+
+} // namespace platform

@@ -1,0 +1,32 @@
+#pragma once
+
+namespace platform {
+
+// One running output stream: created and started by OutputAudio::startOutputAudio, stopped
+// and destroyed by stopOutputAudio. Every start makes a new one.
+class OutputUnit {
+public:
+    virtual ~OutputUnit() = default;
+
+    // Starts pulling frames. False when the stream could not be started (the reason is
+    // logged); the unit then stays silent.
+    virtual bool start() = 0;
+    // Ends the pulls; when it returns, no render call is running or will run.
+    virtual void stop() = 0;
+    // Lockstep units only: renders `frames` frames on the calling thread now.
+    virtual unsigned renderLockstep(unsigned /*frames*/) { return 0; }
+};
+
+} // namespace platform
+
+namespace platform {
+
+// Pulls `frames` frames from renderFunction into the two buffers (silence when none is set)
+// and counts them. Every unit renders through this, on its render thread.
+void renderInto(float* left, float* right, unsigned frames);
+
+// Sets flush-to-zero and denormals-are-zero on the calling thread, so decaying reverb and
+// delay tails never fall into slow denormal arithmetic. Render threads only.
+void enableFlushDenormalsToZero();
+
+} // namespace platform

@@ -1,0 +1,53 @@
+#include "platform/of/Screenshot.h"
+
+#include "platform/foundation/Log.h"
+
+#include <GL/gl.h>
+#include <stb/stb_image_write.h>
+
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+namespace platform::of {
+
+std::vector<std::uint8_t> readFramebuffer(int width, int height) {
+    if (width <= 0 || height <= 0) {
+        return {};
+    }
+    const size_t row = static_cast<size_t>(width) * 4;
+    std::vector<std::uint8_t> pixels(row * static_cast<size_t>(height));
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    // GL's rows run bottom-up; images run top-down.
+    std::vector<std::uint8_t> swap(row);
+    for (int top = 0, bottom = height - 1; top < bottom; ++top, --bottom) {
+        std::uint8_t* a = pixels.data() + row * static_cast<size_t>(top);
+        std::uint8_t* b = pixels.data() + row * static_cast<size_t>(bottom);
+        std::memcpy(swap.data(), a, row);
+        std::memcpy(a, b, row);
+        std::memcpy(b, swap.data(), row);
+    }
+    return pixels;
+}
+
+bool writePng(const std::string& path, int width, int height,
+              const std::vector<std::uint8_t>& rgba) {
+    if (width <= 0 || height <= 0 ||
+        rgba.size() < static_cast<size_t>(width) * static_cast<size_t>(height) * 4) {
+        log("screenshot: no pixels for %s", path.c_str());
+        return false;
+    }
+    std::error_code ec;
+    auto dir = std::filesystem::path(path).parent_path();
+    if (!dir.empty()) {
+        std::filesystem::create_directories(dir, ec);
+    }
+    if (stbi_write_png(path.c_str(), width, height, 4, rgba.data(), width * 4) == 0) {
+        log("screenshot: cannot write %s", path.c_str());
+        return false;
+    }
+    return true;
+}
+
+} // namespace platform::of

@@ -1,0 +1,910 @@
+#include "platform/of/Shell.h"
+
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Screen.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/of/AppNotifications.h"
+#include "platform/of/FrameLoop.h"
+#include "platform/of/Overlay.h"
+#include "platform/of/Screenshot.h"
+#include "platform/of/TiltKeys.h"
+#include "platform/of/TouchRouter.h"
+#include "platform/of/ofBaseApp.h"
+#include "platform/of/ofGraphics.h"
+#include "platform/of/ofxAccelerometer.h"
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_opengl.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <csignal>
+#include <map>
+#include <optional>
+#include <thread>
+#include <vector>
+
+namespace platform::of {
+
+namespace {
+
+volatile std::sig_atomic_t pendingSignal = 0;
+
+void onTerminationSignal(int signal) {
+    pendingSignal = signal;
+}
+
+const char* stateName(AppState s) {
+    switch (s) {
+    case AppState::notRunning:
+        return "not running";
+    case AppState::active:
+        return "active";
+    case AppState::inactive:
+        return "inactive";
+    case AppState::background:
+        return "background";
+    }
+    return "?";
+}
+
+} // namespace
+
+struct Shell::Impl {
+    ShellOptions options;
+    ofiOSWindowSettings settings;
+
+    SDL_Window* window = nullptr;
+    SDL_GLContext context = nullptr;
+    std::atomic<bool> sdlStarted{false};
+    Uint32 wakeEvent = 0;
+    float screenScale = 1.0f;
+    float contentScale = 1.0f;
+    int pixelWidth = 0;
+    int pixelHeight = 0;
+
+    std::unique_ptr<ofBaseApp> app;
+    Overlay* overlay = nullptr;
+    std::function<void()> virtualFrameHook;
+    std::unique_ptr<FrameLoop> frameLoop;
+    TouchRouter router;
+    AppState state = AppState::notRunning;
+    bool quitting = false;
+    int orientation = 1;
+    double startTime = 0.0;
+
+    float background[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    bool backgroundAuto = true;
+    std::vector<std::string> pendingScreenshots;
+
+    // Input devices.
+    TiltKeys tilt;
+    SDL_GameController* controller = nullptr;
+    SDL_JoystickID controllerId = -1;
+    std::optional<glm::vec3> sensorReading;
+    bool mouseDown = false;
+    std::map<SDL_FingerID, int> fingers;
+
+    std::shared_ptr<Timer> quitTimer;
+
+    struct Hold {
+        std::function<bool()> ready;
+        std::function<void()> then;
+        std::chrono::steady_clock::time_point giveUp;
+        double limit = 0.0;
+        std::shared_ptr<Timer> poll; // real time
+    };
+    std::optional<Hold> hold;
+
+    // True while the hold goes on; runs its continuation when it ends.
+    bool serviceHold() {
+        if (!hold) {
+            return false;
+        }
+        bool ready = hold->ready();
+        bool late = !ready && std::chrono::steady_clock::now() > hold->giveUp;
+        if (!ready && !late) {
+            return true;
+        }
+        if (late) {
+            log("shell: gave up waiting after %g s", hold->limit);
+        }
+        Hold done = std::move(*hold);
+        hold.reset();
+        if (done.poll) {
+            done.poll->invalidate();
+        }
+        if (done.then) {
+            done.then();
+        }
+        return false;
+    }
+    struct sigaction previousInt {};
+    struct sigaction previousTerm {};
+
+    Shell* shell = nullptr;
+
+    // --- geometry -------------------------------------------------------------------------
+
+    float pointsWidth() const { return static_cast<float>(options.screenWidth); }
+    float pointsHeight() const { return static_cast<float>(options.screenHeight); }
+
+    float chooseScreenScale() const {
+        if (options.scale > 0.0f) {
+            return options.scale;
+        }
+        if (options.headless) {
+            return 1.0f;
+        }
+        float ddpi = 0.0f;
+        if (SDL_GetDisplayDPI(0, &ddpi, nullptr, nullptr) == 0 && ddpi > 0.0f) {
+            return std::clamp(std::round(ddpi / 96.0f), 1.0f, 4.0f);
+        }
+        return 1.0f;
+    }
+
+    // Window coordinates (mouse) to points.
+    void windowToPoints(int wx, int wy, float& x, float& y) const {
+        int ww = 0;
+        int wh = 0;
+        SDL_GetWindowSize(window, &ww, &wh);
+        x = ww > 0 ? static_cast<float>(wx) * pointsWidth() / static_cast<float>(ww) : 0.0f;
+        y = wh > 0 ? static_cast<float>(wy) * pointsHeight() / static_cast<float>(wh) : 0.0f;
+    }
+
+    // --- GL -------------------------------------------------------------------------------
+
+    bool openWindow() {
+        if (options.headless) {
+            SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
+        }
+        // SIGINT and SIGTERM are ours: they end the run through the life cycle.
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+        if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+            log("shell: cannot start SDL video (%s)%s", SDL_GetError(),
+                options.headless ? "" : "; no display? try --headless");
+            return false;
+        }
+        sdlStarted = true;
+        if (!options.headless &&
+            SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER | SDL_INIT_SENSOR) != 0) {
+            log("shell: no game controllers (%s); the arrow keys tilt the device", SDL_GetError());
+        }
+        wakeEvent = SDL_RegisterEvents(1);
+
+        screenScale = chooseScreenScale();
+        contentScale = settings.enableRetina ? (settings.retinaScale > 0.0f
+                                                    ? std::min(settings.retinaScale, screenScale)
+                                                    : screenScale)
+                                             : 1.0f;
+
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
+        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+        SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+        SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+        SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+        SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, settings.enableDepth ? 24 : 16);
+        SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+        bool msaa = settings.enableAntiAliasing && settings.numOfAntiAliasingSamples > 0;
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, msaa ? 1 : 0);
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES,
+                            msaa ? settings.numOfAntiAliasingSamples : 0);
+
+        int w = static_cast<int>(std::lround(options.screenWidth * screenScale));
+        int h = static_cast<int>(std::lround(options.screenHeight * screenScale));
+        std::string title = settings.title.empty() ? "Ondix" : settings.title;
+        window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w,
+                                  h, SDL_WINDOW_OPENGL);
+        if (window == nullptr && msaa) {
+            SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
+            SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 0);
+            window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                      w, h, SDL_WINDOW_OPENGL);
+        }
+        if (window == nullptr) {
+            log("shell: cannot open a %dx%d window (%s)", w, h, SDL_GetError());
+            return false;
+        }
+        context = SDL_GL_CreateContext(window);
+        if (context == nullptr) {
+            log("shell: no OpenGL 2.1 compatibility context (%s)", SDL_GetError());
+            return false;
+        }
+        SDL_GL_MakeCurrent(window, context);
+        // Headless frames are paced by the loop alone; on a display, by the display too.
+        SDL_GL_SetSwapInterval(options.headless ? 0 : 1);
+        SDL_GL_GetDrawableSize(window, &pixelWidth, &pixelHeight);
+        log("shell: %s, %s; window %dx%d px for %gx%g points (scale %g, view scale %g)%s",
+            reinterpret_cast<const char*>(glGetString(GL_VERSION)),
+            reinterpret_cast<const char*>(glGetString(GL_RENDERER)), pixelWidth, pixelHeight,
+            options.screenWidth, options.screenHeight, screenScale, contentScale,
+            options.headless ? ", headless" : "");
+        glViewport(0, 0, pixelWidth, pixelHeight);
+        glClearColor(background[0], background[1], background[2], background[3]);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        return true;
+    }
+
+    void closeWindow() {
+        if (overlay != nullptr && context != nullptr) {
+            overlay->contextWillClose();
+        }
+        if (controller != nullptr) {
+            SDL_GameControllerClose(controller);
+            controller = nullptr;
+        }
+        if (context != nullptr) {
+            SDL_GL_DeleteContext(context);
+            context = nullptr;
+        }
+        if (window != nullptr) {
+            SDL_DestroyWindow(window);
+            window = nullptr;
+        }
+        if (sdlStarted) {
+            SDL_Quit();
+            sdlStarted = false;
+        }
+    }
+
+    // --- the frame ------------------------------------------------------------------------
+
+    void frame() {
+        if (overlay != nullptr) {
+            overlay->beginFrame();
+        }
+        if (ofxAccelerometer.isRunning()) {
+            ofxAccelerometer.update(currentReading());
+        }
+        if (app) {
+            app->update();
+        }
+        render();
+        SDL_GL_SwapWindow(window);
+    }
+
+    // Scene, controls and any screenshot asked for; no swap.
+    void render() {
+        glViewport(0, 0, pixelWidth, pixelHeight);
+        if (backgroundAuto && settings.enableSetupScreen) {
+            glClearColor(background[0], background[1], background[2], background[3]);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+        }
+        if (settings.enableSetupScreen) {
+            ofSetupScreen();
+        }
+        if (app) {
+            app->draw();
+        }
+        if (overlay != nullptr) {
+            prepareOverlayState();
+            overlay->draw(pixelWidth, pixelHeight, screenScale);
+        }
+        takeScreenshots();
+    }
+
+    void prepareOverlayState() {
+        glViewport(0, 0, pixelWidth, pixelHeight);
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_LIGHTING);
+        glDisable(GL_CULL_FACE);
+        glDisable(GL_SCISSOR_TEST);
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+    }
+
+    void takeScreenshots() {
+        if (pendingScreenshots.empty()) {
+            return;
+        }
+        auto pixels = readFramebuffer(pixelWidth, pixelHeight);
+        for (const auto& path : pendingScreenshots) {
+            if (writePng(path, pixelWidth, pixelHeight, pixels)) {
+                log("screenshot: %s (%dx%d)", path.c_str(), pixelWidth, pixelHeight);
+            }
+        }
+        pendingScreenshots.clear();
+    }
+
+    glm::vec3 currentReading() const { return sensorReading ? *sensorReading : tilt.reading(); }
+
+    // --- life cycle -----------------------------------------------------------------------
+
+    void post(const char* name) { NotificationCenter::defaultCenter().post(name, shell); }
+
+    void resignActive() {
+        if (state != AppState::active) {
+            return;
+        }
+        state = AppState::inactive;
+        frameLoop->stop();
+        router.cancelAll();
+        mouseDown = false;
+        fingers.clear();
+        if (app) {
+            app->lostFocus();
+        }
+        post(kAppWillResignActiveNotification);
+    }
+
+    void enterBackground() {
+        resignActive();
+        if (state != AppState::inactive) {
+            return;
+        }
+        state = AppState::background;
+        post(kAppDidEnterBackgroundNotification);
+        // Saved on the way out, as a phone does, so a killed background app loses nothing.
+        UserDefaults::standard().synchronize();
+    }
+
+    void becomeActive() {
+        if (state == AppState::active || state == AppState::notRunning) {
+            return;
+        }
+        if (state == AppState::background) {
+            post(kAppWillEnterForegroundNotification);
+        }
+        state = AppState::active;
+        frameLoop->start();
+        if (app) {
+            app->gotFocus();
+        }
+        post(kAppDidBecomeActiveNotification);
+    }
+
+    // --- events ---------------------------------------------------------------------------
+
+    int fingerId(SDL_FingerID finger, bool create) {
+        auto it = fingers.find(finger);
+        if (it != fingers.end()) {
+            return it->second;
+        }
+        if (!create) {
+            return -1;
+        }
+        for (int id = 0;; ++id) {
+            bool used = (id == 0 && mouseDown) ||
+                        std::any_of(fingers.begin(), fingers.end(),
+                                    [id](const auto& f) { return f.second == id; });
+            if (!used) {
+                fingers[finger] = id;
+                return id;
+            }
+        }
+    }
+
+    void handle(const SDL_Event& e) {
+        if (e.type == wakeEvent) {
+            return;
+        }
+        switch (e.type) {
+        case SDL_QUIT:
+            shell->requestQuit();
+            break;
+        case SDL_WINDOWEVENT:
+            handleWindowEvent(e.window);
+            break;
+        case SDL_APP_LOWMEMORY:
+            shell->memoryWarning();
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+        case SDL_MOUSEMOTION:
+            handleMouse(e);
+            break;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP:
+            handleFinger(e.tfinger);
+            break;
+        case SDL_KEYDOWN:
+            handleKey(e.key);
+            break;
+        case SDL_CONTROLLERDEVICEADDED:
+            openController(e.cdevice.which);
+            break;
+        case SDL_CONTROLLERDEVICEREMOVED:
+            if (controller != nullptr && e.cdevice.which == controllerId) {
+                log("accelerometer: game controller gone; the arrow keys tilt the device");
+                SDL_GameControllerClose(controller);
+                controller = nullptr;
+                controllerId = -1;
+                sensorReading.reset();
+            }
+            break;
+        case SDL_CONTROLLERSENSORUPDATE:
+            if (e.csensor.which == controllerId && e.csensor.sensor == SDL_SENSOR_ACCEL) {
+                // SDL reports the reaction to gravity in m/s^2; the device API reports
+                // gravity itself in g, so a controller lying flat reads as upright.
+                sensorReading =
+                    glm::vec3(-e.csensor.data[0], -e.csensor.data[1], -e.csensor.data[2]) /
+                    SDL_STANDARD_GRAVITY;
+            }
+            break;
+        default:
+            break;
+        }
+    }
+
+    void handleWindowEvent(const SDL_WindowEvent& w) {
+        switch (w.event) {
+        case SDL_WINDOWEVENT_MINIMIZED:
+        case SDL_WINDOWEVENT_HIDDEN:
+            if (state == AppState::active || state == AppState::inactive) {
+                enterBackground();
+            }
+            break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_SHOWN:
+            if (state == AppState::background || state == AppState::inactive) {
+                becomeActive();
+            }
+            break;
+        case SDL_WINDOWEVENT_CLOSE:
+            shell->requestQuit();
+            break;
+        default:
+            break;
+        }
+    }
+
+    void handleMouse(const SDL_Event& e) {
+        // Touchscreens arrive as fingers; SDL's mouse copies of them are dropped.
+        if (e.type == SDL_MOUSEMOTION) {
+            if (e.motion.which == SDL_TOUCH_MOUSEID || !mouseDown) {
+                return;
+            }
+            float x = 0.0f;
+            float y = 0.0f;
+            windowToPoints(e.motion.x, e.motion.y, x, y);
+            router.moved(0, x, y);
+            return;
+        }
+        if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) {
+            return;
+        }
+        float x = 0.0f;
+        float y = 0.0f;
+        windowToPoints(e.button.x, e.button.y, x, y);
+        if (e.type == SDL_MOUSEBUTTONDOWN && state == AppState::active) {
+            mouseDown = true;
+            router.down(0, x, y, Clock::now());
+        } else if (e.type == SDL_MOUSEBUTTONUP && mouseDown) {
+            mouseDown = false;
+            router.up(0, x, y, Clock::now());
+        }
+    }
+
+    void handleFinger(const SDL_TouchFingerEvent& f) {
+        float x = f.x * pointsWidth();
+        float y = f.y * pointsHeight();
+        if (f.type == SDL_FINGERDOWN) {
+            if (state == AppState::active) {
+                router.down(fingerId(f.fingerId, true), x, y, Clock::now());
+            }
+            return;
+        }
+        int id = fingerId(f.fingerId, false);
+        if (id < 0) {
+            return;
+        }
+        if (f.type == SDL_FINGERMOTION) {
+            router.moved(id, x, y);
+        } else {
+            fingers.erase(f.fingerId);
+            router.up(id, x, y, Clock::now());
+        }
+    }
+
+    void handleKey(const SDL_KeyboardEvent& k) {
+        SDL_Keycode key = k.keysym.sym;
+        if (key >= SDLK_1 && key <= SDLK_6) {
+            if (k.repeat == 0) {
+                shell->setDeviceOrientation(static_cast<int>(key - SDLK_0));
+            }
+            return;
+        }
+        switch (key) {
+        case SDLK_LEFT:
+            tilt.rollLeft();
+            break;
+        case SDLK_RIGHT:
+            tilt.rollRight();
+            break;
+        case SDLK_UP:
+            tilt.pitchAway();
+            break;
+        case SDLK_DOWN:
+            tilt.pitchToward();
+            break;
+        case SDLK_HOME:
+            tilt.upright();
+            break;
+        default:
+            return;
+        }
+    }
+
+    void openController(int deviceIndex) {
+        if (controller != nullptr) {
+            return;
+        }
+        SDL_GameController* c = SDL_GameControllerOpen(deviceIndex);
+        if (c == nullptr) {
+            return;
+        }
+        if (!SDL_GameControllerHasSensor(c, SDL_SENSOR_ACCEL) ||
+            SDL_GameControllerSetSensorEnabled(c, SDL_SENSOR_ACCEL, SDL_TRUE) != 0) {
+            SDL_GameControllerClose(c);
+            return;
+        }
+        controller = c;
+        controllerId = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c));
+        const char* name = SDL_GameControllerName(c);
+        log("accelerometer: readings from %s", name != nullptr ? name : "a game controller");
+    }
+
+    void pump(double seconds) {
+        SDL_Event e;
+        int ms = seconds > 0.0 ? static_cast<int>(std::ceil(seconds * 1000.0)) : 0;
+        if (ms > 0 && SDL_WaitEventTimeout(&e, ms) != 0) {
+            handle(e);
+        }
+        while (SDL_PollEvent(&e) != 0) {
+            handle(e);
+        }
+    }
+
+    void checkSignal() {
+        if (pendingSignal != 0) {
+            int s = pendingSignal;
+            pendingSignal = 0;
+            log("shell: signal %d, ending the run", s);
+            shell->requestQuit();
+        }
+    }
+
+    void installSignalHandlers() {
+        pendingSignal = 0;
+        struct sigaction action {};
+        action.sa_handler = onTerminationSignal;
+        sigemptyset(&action.sa_mask);
+        sigaction(SIGINT, &action, &previousInt);
+        sigaction(SIGTERM, &action, &previousTerm);
+    }
+
+    void restoreSignalHandlers() {
+        sigaction(SIGINT, &previousInt, nullptr);
+        sigaction(SIGTERM, &previousTerm, nullptr);
+    }
+};
+
+Shell& Shell::shared() {
+    static Shell shell;
+    return shell;
+}
+
+Shell::Shell() : impl_(std::make_unique<Impl>()) {
+    impl_->shell = this;
+    impl_->frameLoop = std::make_unique<FrameLoop>([this] { impl_->frame(); });
+}
+
+Shell::~Shell() = default;
+
+void Shell::configure(const ShellOptions& options) {
+    impl_->options = options;
+    if (!(impl_->options.screenWidth > 0.0) || !(impl_->options.screenHeight > 0.0)) {
+        log("shell: screen %gx%g is not usable; using 375x667", options.screenWidth,
+            options.screenHeight);
+        impl_->options.screenWidth = 375.0;
+        impl_->options.screenHeight = 667.0;
+    }
+    setMainScreenBounds(impl_->options.screenWidth, impl_->options.screenHeight);
+    if (options.virtualTime && !Clock::isVirtual()) {
+        Clock::enableVirtual();
+    }
+}
+
+const ShellOptions& Shell::options() const {
+    return impl_->options;
+}
+
+bool Shell::createWindow(const ofiOSWindowSettings& settings) {
+    if (impl_->window != nullptr) {
+        log("shell: the window exists already");
+        return true;
+    }
+    impl_->settings = settings;
+    if (!impl_->openWindow()) {
+        impl_->closeWindow();
+        return false;
+    }
+    return true;
+}
+
+bool Shell::hasWindow() const {
+    return impl_->window != nullptr;
+}
+
+int Shell::run(std::unique_ptr<ofBaseApp> app) {
+    Impl& d = *impl_;
+    if (d.window == nullptr && !createWindow(d.settings)) {
+        return 1;
+    }
+    d.app = std::move(app);
+    // Every run is a launch: a fresh frame loop and meter, the device upright.
+    d.frameLoop = std::make_unique<FrameLoop>([this] { impl_->frame(); });
+    d.orientation = 1;
+    d.quitting = false;
+    d.startTime = Clock::now();
+    d.router.setApp(d.app.get());
+    d.router.setOverlay(d.overlay);
+    d.router.setContentScale(d.contentScale);
+    d.installSignalHandlers();
+    RunLoop& loop = RunLoop::main();
+    loop.setEventSource(this);
+
+    if (d.app) {
+        d.app->setup();
+    }
+    if (d.options.seconds > 0.0) {
+        double left = std::max(0.0, d.options.seconds - Clock::now());
+        d.quitTimer = loop.performAfterDelay(left, [this] {
+            log("shell: %g s are up", impl_->options.seconds);
+            requestQuit();
+        });
+    }
+    // The window is shown: the app becomes active.
+    d.state = AppState::inactive;
+    d.becomeActive();
+
+    if (Clock::isVirtual()) {
+        while (!d.quitting) {
+            d.pump(0.0);
+            d.checkSignal();
+            if (d.quitting) {
+                break;
+            }
+            if (d.hold) {
+                // The clock stands still; the loader's hand-over arrives as posted work.
+                loop.drain();
+                if (d.serviceHold()) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                    continue;
+                }
+            }
+            loop.advanceBy(FrameLoop::kInterval);
+            d.frameLoop->tick();
+            if (d.virtualFrameHook) {
+                d.virtualFrameHook();
+            }
+            d.checkSignal();
+        }
+    } else {
+        while (!d.quitting) {
+            loop.runOnce(0.1);
+            d.checkSignal();
+        }
+    }
+
+    // The way out: resign active, background, defaults flushed.
+    if (!d.pendingScreenshots.empty()) {
+        d.render();
+    }
+    d.enterBackground();
+    d.post(kAppWillTerminateNotification);
+    UserDefaults::standard().synchronize();
+    if (d.app) {
+        d.app->exit();
+    }
+    d.frameLoop->stop();
+    if (d.quitTimer) {
+        d.quitTimer->invalidate();
+        d.quitTimer.reset();
+    }
+    if (d.hold && d.hold->poll) {
+        d.hold->poll->invalidate();
+    }
+    d.hold.reset();
+    d.router.cancelAll();
+    d.router.setApp(nullptr);
+    // Destroyed while its GL context is still current.
+    d.app.reset();
+    loop.setEventSource(nullptr);
+    d.restoreSignalHandlers();
+    d.closeWindow();
+    d.state = AppState::notRunning;
+    return 0;
+}
+
+ofBaseApp* Shell::app() const {
+    return impl_->app.get();
+}
+
+void Shell::setOverlay(Overlay* overlay) {
+    impl_->overlay = overlay;
+    impl_->router.setOverlay(overlay);
+}
+
+void Shell::setVirtualFrameHook(std::function<void()> hook) {
+    impl_->virtualFrameHook = std::move(hook);
+}
+
+AppState Shell::state() const {
+    return impl_->state;
+}
+
+void Shell::enterBackground() {
+    if (impl_->state == AppState::background || impl_->state == AppState::notRunning) {
+        log("shell: enter background while %s: nothing to do", stateName(impl_->state));
+        return;
+    }
+    impl_->enterBackground();
+}
+
+void Shell::becomeActive() {
+    if (impl_->state == AppState::active || impl_->state == AppState::notRunning) {
+        log("shell: become active while %s: nothing to do", stateName(impl_->state));
+        return;
+    }
+    impl_->becomeActive();
+}
+
+void Shell::requestQuit() {
+    impl_->quitting = true;
+    wake();
+}
+
+bool Shell::isQuitting() const {
+    return impl_->quitting;
+}
+
+void Shell::memoryWarning() {
+    if (impl_->app) {
+        impl_->app->gotMemoryWarning();
+    }
+    impl_->post(kAppDidReceiveMemoryWarningNotification);
+}
+
+void Shell::setDeviceOrientation(int orientation) {
+    if (orientation < 0 || orientation > 6) {
+        log("shell: device orientation %d is not 0..6; ignored", orientation);
+        return;
+    }
+    if (orientation == impl_->orientation) {
+        return;
+    }
+    impl_->orientation = orientation;
+    if (impl_->app) {
+        impl_->app->deviceOrientationChanged(orientation);
+    }
+}
+
+int Shell::deviceOrientation() const {
+    return impl_->orientation;
+}
+
+void Shell::holdClockUntil(std::function<bool()> ready, std::function<void()> then,
+                           double limitSeconds) {
+    Impl& d = *impl_;
+    if (d.hold) {
+        log("shell: already waiting; the new wait replaces it");
+        if (d.hold->poll) {
+            d.hold->poll->invalidate();
+        }
+    }
+    d.hold = Impl::Hold{std::move(ready), std::move(then),
+                        std::chrono::steady_clock::now() +
+                            std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                std::chrono::duration<double>(limitSeconds)),
+                        limitSeconds, nullptr};
+    if (!d.serviceHold() || Clock::isVirtual()) {
+        return;
+    }
+    d.hold->poll =
+        RunLoop::main().scheduleTimer(0.005, true, [this](Timer&) { impl_->serviceHold(); });
+}
+
+void Shell::touchDown(int id, float x, float y) {
+    if (impl_->state != AppState::active) {
+        log("shell: touch while %s: dropped", stateName(impl_->state));
+        return;
+    }
+    impl_->router.down(id, x, y, Clock::now());
+}
+
+void Shell::touchMoved(int id, float x, float y) {
+    impl_->router.moved(id, x, y);
+}
+
+void Shell::touchUp(int id, float x, float y) {
+    impl_->router.up(id, x, y, Clock::now());
+}
+
+void Shell::screenshot(std::string path) {
+    Impl& d = *impl_;
+    if (d.window == nullptr) {
+        log("screenshot: no window for %s", path.c_str());
+        return;
+    }
+    d.pendingScreenshots.push_back(std::move(path));
+    if (!d.frameLoop->isRunning()) {
+        d.render();
+    }
+}
+
+float Shell::screenScale() const {
+    return impl_->screenScale;
+}
+float Shell::contentScale() const {
+    return impl_->contentScale;
+}
+
+int Shell::viewWidth() const {
+    return static_cast<int>(std::lround(impl_->options.screenWidth * impl_->contentScale));
+}
+
+int Shell::viewHeight() const {
+    return static_cast<int>(std::lround(impl_->options.screenHeight * impl_->contentScale));
+}
+
+int Shell::pixelWidth() const {
+    return impl_->pixelWidth;
+}
+int Shell::pixelHeight() const {
+    return impl_->pixelHeight;
+}
+double Shell::elapsedSeconds() const {
+    return Clock::now() - impl_->startTime;
+}
+const FrameRateMeter& Shell::frameRate() const {
+    return impl_->frameLoop->meter();
+}
+
+void Shell::setKeepAwake(bool keepAwake) {
+    if (!impl_->sdlStarted) {
+        return;
+    }
+    if (keepAwake) {
+        SDL_DisableScreenSaver();
+    } else {
+        SDL_EnableScreenSaver();
+    }
+}
+
+void Shell::setBackgroundColor(float r, float g, float b, float a) {
+    impl_->background[0] = r;
+    impl_->background[1] = g;
+    impl_->background[2] = b;
+    impl_->background[3] = a;
+}
+
+void Shell::setBackgroundAuto(bool automatic) {
+    impl_->backgroundAuto = automatic;
+}
+
+void Shell::waitAndDispatch(double seconds) {
+    if (impl_->sdlStarted) {
+        impl_->pump(seconds);
+    }
+}
+
+void Shell::wake() {
+    if (impl_->sdlStarted && impl_->wakeEvent != static_cast<Uint32>(-1)) {
+        SDL_Event e{};
+        e.type = impl_->wakeEvent;
+        SDL_PushEvent(&e);
+    }
+}
+
+} // namespace platform::of

@@ -1,0 +1,119 @@
+#pragma once
+
+#include "platform/foundation/RunLoop.h"
+#include "platform/of/FrameRateMeter.h"
+#include "platform/of/ofWindowSettings.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+class ofBaseApp;
+
+namespace platform::of {
+
+class Overlay;
+
+struct ShellOptions {
+    // SDL's offscreen video driver: no display needed; GL through EGL.
+    bool headless = false;
+    // The device screen, in points.
+    double screenWidth = 375.0;
+    double screenHeight = 667.0;
+    // Window pixels per point; 0: the display's pixel density (1 when headless).
+    float scale = 0.0f;
+    // Deterministic run: every frame moves the clock on by exactly 1/60 s.
+    bool virtualTime = false;
+    // End the run after this many seconds of the clock; 0: no limit.
+    double seconds = 0.0;
+};
+
+enum class AppState { notRunning, active, inactive, background };
+
+// The desktop shell: an SDL window of the device screen's size with an OpenGL 2.1
+// compatibility context, the 60 Hz frame loop (app update, app draw, overlay, swap), the
+// touch chain, device orientation, accelerometer readings and the app's life cycle. Main
+// thread only, except wake().
+class Shell final : public EventSource {
+public:
+    static Shell& shared();
+
+    // Before createWindow: also publishes the screen bounds and switches on virtual time.
+    void configure(const ShellOptions& options);
+    const ShellOptions& options() const;
+
+    // Opens the window and its GL context. False (logged) when that is impossible.
+    bool createWindow(const ofiOSWindowSettings& settings);
+    bool hasWindow() const;
+
+    // Sets the app up, runs the frame loop until the run ends (window close, SIGINT,
+    // SIGTERM, --seconds, requestQuit), then resigns active, enters the background, flushes
+    // the user defaults, calls the app's exit, destroys the app and closes the window.
+    // Returns the process's exit status.
+    int run(std::unique_ptr<ofBaseApp> app);
+    ofBaseApp* app() const;
+
+    // The controls above the GL view; not owned; may be set before or during the run.
+    void setOverlay(Overlay* overlay);
+    // Virtual time: called once per frame step after the frame (audio lockstep rendering).
+    void setVirtualFrameHook(std::function<void()> hook);
+
+    AppState state() const;
+    // Resign active, then enter the background (minimised window, script).
+    void enterBackground();
+    // Become active again (restored window, script).
+    void becomeActive();
+    void requestQuit();
+    bool isQuitting() const;
+    void memoryWarning();
+
+    void setDeviceOrientation(int orientation);
+    int deviceOrientation() const;
+
+    // Waits for something outside the run loop (the sample loader): until ready() answers
+    // true, virtual time stands still and no frame runs, while the loop's posted work keeps
+    // running; real time goes on and ready() is polled. Then `then` runs on the main thread.
+    // Gives up (logged) after limitSeconds of real time.
+    void holdClockUntil(std::function<bool()> ready, std::function<void()> then,
+                        double limitSeconds = 300.0);
+
+    // Touches in points, through the same chain as the mouse; id 0 is the mouse's.
+    void touchDown(int id, float x, float y);
+    void touchMoved(int id, float x, float y);
+    void touchUp(int id, float x, float y);
+
+    // A PNG of the whole window (scene and controls) as the next frame draws it; while no
+    // frame runs (inactive, background) it is drawn at once for the picture.
+    void screenshot(std::string path);
+
+    // The sender of the life-cycle notifications.
+    const void* application() const { return this; }
+
+    float screenScale() const;  // window pixels per point
+    float contentScale() const; // GL view pixels per point (touch units)
+    int viewWidth() const;      // GL view, in its pixels
+    int viewHeight() const;
+    int pixelWidth() const; // window framebuffer
+    int pixelHeight() const;
+    double elapsedSeconds() const;
+    const FrameRateMeter& frameRate() const;
+
+    // Keeps the display from blanking while the app runs (the phone's idle timer).
+    void setKeepAwake(bool keepAwake);
+
+    void setBackgroundColor(float r, float g, float b, float a);
+    void setBackgroundAuto(bool automatic);
+
+    // EventSource: the run loop waits on SDL's event queue.
+    void waitAndDispatch(double seconds) override;
+    void wake() override;
+
+    ~Shell() override;
+
+private:
+    Shell();
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+} // namespace platform::of

@@ -1,0 +1,88 @@
+#include "platform/ui/Application.h"
+
+#include "platform/foundation/Log.h"
+#include "platform/ui/ViewController.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <thread>
+
+extern char** environ;
+
+namespace ui {
+
+namespace {
+
+bool spawnXdgOpen(const std::string& url) {
+    std::string program = "xdg-open";
+    std::string argument = url;
+    char* argv[] = {program.data(), argument.data(), nullptr};
+    pid_t pid = 0;
+    const int err = posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ);
+    if (err != 0) {
+        platform::log("could not open %s: xdg-open failed to start (error %d)", url.c_str(), err);
+        return false;
+    }
+    // Reap the child so that it leaves no zombie behind.
+    std::thread([pid] {
+        int status = 0;
+        waitpid(pid, &status, 0);
+    }).detach();
+    return true;
+}
+
+} // namespace
+
+Application& Application::shared() {
+    static Application app;
+    return app;
+}
+
+void Application::setIdleTimerDisabled(bool disabled) {
+    idleTimerDisabled_ = disabled;
+    if (idleHandler_) {
+        idleHandler_(disabled);
+    }
+}
+
+void Application::setIdleTimerHandler(std::function<void(bool)> handler) {
+    idleHandler_ = std::move(handler);
+}
+
+bool Application::openURL(const std::string& url) {
+    if (opener_) {
+        return opener_(url);
+    }
+    return spawnXdgOpen(url);
+}
+
+void Application::setURLOpener(std::function<bool(const std::string&)> opener) {
+    opener_ = std::move(opener);
+}
+
+void Application::sendMemoryWarning() {
+    ViewController::forEachLive([](ViewController& c) { c.didReceiveMemoryWarning(); });
+}
+
+std::string urlEncode(const std::string& text) {
+    std::string out;
+    out.reserve(text.size() * 3);
+    for (const char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
+        const bool unreserved = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
+                                (c >= '0' && c <= '9') || c == '-' || c == '_' || c == '.' ||
+                                c == '~';
+        if (unreserved) {
+            out += ch;
+        } else {
+            char buf[4];
+            std::snprintf(buf, sizeof buf, "%%%02X", c);
+            out += buf;
+        }
+    }
+    return out;
+}
+
+} // namespace ui

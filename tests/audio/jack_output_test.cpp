@@ -1,0 +1,239 @@
+// The output against a real JACK server on the dummy driver (scripts/jack-dummy.sh start):
+// streams that deliver frames, a restart that resumes the graph, and the server going away.
+
+#include "audio/ZQAudioController.h"
+#include "platform/audio/OutputUnit.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/RunLoop.h"
+#include "tests/audio/AudioTestSupport.h"
+#include "tests/audio/OutputTestSupport.h"
+
+#include <jack/jack.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <memory>
+#include <optional>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace {
+
+using platform::AudioOutputConfig;
+using platform::OutputAudio;
+
+bool jackServerAnswers() {
+    jack_status_t status{};
+    jack_client_t* client = jack_client_open("ondix-test-probe", JackNoStartServer, &status);
+    if (client == nullptr) {
+        return false;
+    }
+    jack_client_close(client);
+    return true;
+}
+
+// A server that answers and already shows its playback ports (they come a moment after it
+// first answers).
+bool jackServerReady() {
+    jack_status_t status{};
+    jack_client_t* client = jack_client_open("ondix-test-probe", JackNoStartServer, &status);
+    if (client == nullptr) {
+        return false;
+    }
+    const char** ports = jack_get_ports(client, nullptr, JACK_DEFAULT_AUDIO_TYPE,
+                                        JackPortIsPhysical | JackPortIsInput);
+    int count = 0;
+    while (ports != nullptr && ports[count] != nullptr) {
+        ++count;
+    }
+    jack_free(ports);
+    jack_client_close(client);
+    return count >= 2;
+}
+
+template <typename Pred> bool waitFor(Pred pred, double seconds) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (!pred()) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+bool framesArrive(std::uint64_t atLeast) {
+    const std::uint64_t target = OutputAudio::renderedFrames() + atLeast;
+    return waitFor([&] { return OutputAudio::renderedFrames() >= target; }, 5.0);
+}
+
+class JackOutputTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        // The probes below fail on purpose while a server starts; JACK would print each.
+        jack_set_error_function([](const char*) {});
+        audiotest::writeToneBank(dir_.path(), 12, 95, 3000);
+    }
+
+    std::unique_ptr<ZQAudioController> makeController() {
+        auto c = std::make_unique<ZQAudioController>();
+        c->audioData()->sampler->loadAllSamples();
+        return c;
+    }
+
+    audiotest::TempDir dir_;
+    audiotest::BundleAt bundle_{dir_.path()};
+    audiotest::OutputConfigScope scope_{AudioOutputConfig{}}; // the device
+};
+
+TEST_F(JackOutputTest, StartStopStartRunsTwoStreamsAndTheSecondResumesTheGraph) {
+    if (!jackServerAnswers()) {
+        GTEST_SKIP() << "no JACK server is running (scripts/jack-dummy.sh start)";
+    }
+    auto c = makeController();
+    ASSERT_EQ(c->au()->backendName(), "jack");
+    ZQAudioData* graph = c->audioData();
+    graph->sampler->noteOn(60, 0.5f, 0.8f);
+
+    const std::uint64_t start = OutputAudio::renderedFrames();
+    c->auStart();
+    ASSERT_NE(c->au()->unit, nullptr);
+    ASSERT_TRUE(framesArrive(8192)) << "the first stream delivered no frames";
+    c->auStop();
+    EXPECT_EQ(c->au()->unit, nullptr);
+    const std::uint64_t firstRun = OutputAudio::renderedFrames() - start;
+    const std::uint32_t index = graph->delayL->line->writeIndex;
+    EXPECT_EQ(index, firstRun % 110251);
+    EXPECT_NE(graph->lastOutL.load(), 0.0f);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(OutputAudio::renderedFrames() - start, firstRun) << "frames after the stop";
+
+    c->auStart();
+    ASSERT_NE(c->au()->unit, nullptr);
+    ASSERT_TRUE(framesArrive(8192)) << "the second stream delivered no frames";
+    c->auStop();
+    const std::uint64_t both = OutputAudio::renderedFrames() - start;
+    EXPECT_GT(both, firstRun);
+    // The delay line went on from where the first stream left it.
+    EXPECT_EQ(graph->delayL->line->writeIndex, both % 110251);
+}
+
+// A JACK server of this test's own, so the shared one keeps running for the other tests.
+class PrivateJackServer {
+public:
+    explicit PrivateJackServer(const std::string& name) : name_(name) {
+        if (const char* previous = std::getenv("JACK_DEFAULT_SERVER")) {
+            previous_ = previous;
+        }
+        setenv("JACK_DEFAULT_SERVER", name.c_str(), 1);
+        setenv("JACK_NO_AUDIO_RESERVATION", "1", 1);
+        pid_ = spawn();
+    }
+    ~PrivateJackServer() {
+        stop();
+        // jackd that loses clients while it shuts down dies of SIGPIPE and leaves its entry
+        // in JACK's server registry (a handful of slots) and a shared memory segment behind.
+        // A start and stop with no clients takes both away again.
+        if (started_) {
+            pid_ = spawn();
+            if (pid_ > 0) {
+                waitFor(jackServerAnswers, 5.0);
+                stop();
+            }
+        }
+        if (previous_) {
+            setenv("JACK_DEFAULT_SERVER", previous_->c_str(), 1);
+        } else {
+            unsetenv("JACK_DEFAULT_SERVER");
+        }
+    }
+
+    bool started() const { return started_; }
+    void stop() {
+        if (pid_ > 0) {
+            kill(pid_, SIGTERM);
+            int status = 0;
+            waitpid(pid_, &status, 0);
+            pid_ = -1;
+        }
+    }
+
+private:
+    pid_t spawn() {
+        const char* argv[] = {"jackd", "-n",    name_.c_str(), "--no-realtime", "-d",   "dummy",
+                              "-r",    "44100", "-p",          "512",           nullptr};
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        pid_t pid = -1;
+        if (posix_spawnp(&pid, "jackd", &actions, nullptr, const_cast<char**>(argv), environ) !=
+            0) {
+            pid = -1;
+        }
+        posix_spawn_file_actions_destroy(&actions);
+        started_ = started_ || pid > 0;
+        return pid;
+    }
+
+    std::string name_;
+    pid_t pid_ = -1;
+    bool started_ = false;
+    std::optional<std::string> previous_;
+};
+
+TEST_F(JackOutputTest, ServerShutdownStopsTheUnitAndPostsOnTheMainThread) {
+    // One fixed name: should a run ever leave a stale registry entry, the next start under
+    // the same name reclaims it.
+    PrivateJackServer server("ondix-audio-test");
+    if (!server.started()) {
+        GTEST_SKIP() << "jackd cannot be started";
+    }
+    ASSERT_TRUE(waitFor(jackServerReady, 10.0)) << "the private JACK server did not come up";
+
+    int posted = 0;
+    bool onMainThread = false;
+    auto& center = platform::NotificationCenter::defaultCenter();
+    const auto token =
+        center.addObserver("AudioListenerStoped", nullptr, [&](const platform::Notification&) {
+            ++posted;
+            onMainThread = platform::RunLoop::main().isMainThread();
+        });
+
+    auto c = makeController();
+    ASSERT_EQ(c->au()->backendName(), "jack");
+    c->auStart();
+    ASSERT_NE(c->au()->unit, nullptr);
+    ASSERT_TRUE(framesArrive(4096));
+
+    server.stop();
+    const bool heard = waitFor(
+        [&] {
+            platform::RunLoop::main().drain();
+            return posted > 0;
+        },
+        5.0);
+    EXPECT_TRUE(heard) << "no AudioListenerStoped after the server stopped";
+    EXPECT_EQ(posted, 1);
+    EXPECT_TRUE(onMainThread);
+    EXPECT_EQ(c->au()->unit, nullptr);
+    EXPECT_TRUE(c->isAuStarting()) << "only the hub's auStop clears it";
+
+    c->auStop(); // harmless now
+    EXPECT_FALSE(c->isAuStarting());
+    const std::uint64_t frames = OutputAudio::renderedFrames();
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(OutputAudio::renderedFrames(), frames);
+    center.removeObserver(token);
+}
+
+} // namespace

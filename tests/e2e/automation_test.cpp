@@ -1,0 +1,370 @@
+// Automation: the command line, script parsing, the runner's timing and dispatch, the state
+// dump and the wait for the sample loader. Virtual time throughout.
+
+#include "app/AppScriptTarget.h"
+#include "app/AutomationScript.h"
+#include "app/CommandLine.h"
+#include "app/ScriptRunner.h"
+#include "app/StateDump.h"
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/RunLoop.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace fs = std::filesystem;
+using platform::Clock;
+using platform::RunLoop;
+
+namespace {
+
+// --- command line -------------------------------------------------------------------------
+
+TEST(CommandLine, ReadsEveryOptionInBothForms) {
+    auto r =
+        parseCommandLine({"--headless", "--screen", "414x896", "--scale=3", "--audio",
+                          "wav:/tmp/out.wav", "--midi=none", "--virtual-time", "--seconds", "2.5",
+                          "--script", "s.txt", "--defaults=d.json", "--resources", "res"});
+    ASSERT_TRUE(r.options) << r.error;
+    const LaunchOptions& o = *r.options;
+    EXPECT_TRUE(o.headless);
+    EXPECT_EQ(o.screenWidth, 414);
+    EXPECT_EQ(o.screenHeight, 896);
+    EXPECT_EQ(o.scale, 3.0f);
+    EXPECT_EQ(o.audio, "wav");
+    EXPECT_EQ(o.audioPath, "/tmp/out.wav");
+    EXPECT_EQ(o.midi, "none");
+    EXPECT_TRUE(o.virtualTime);
+    EXPECT_EQ(o.seconds, 2.5);
+    EXPECT_EQ(o.script, "s.txt");
+    EXPECT_EQ(o.defaults, "d.json");
+    EXPECT_EQ(o.resources, "res");
+
+    auto defaults = parseCommandLine(std::vector<std::string>{});
+    ASSERT_TRUE(defaults.options);
+    EXPECT_EQ(defaults.options->screenWidth, 375);
+    EXPECT_EQ(defaults.options->screenHeight, 667);
+    EXPECT_EQ(defaults.options->audio, "device");
+    EXPECT_EQ(defaults.options->midi, "auto");
+    EXPECT_FALSE(defaults.options->virtualTime);
+}
+
+TEST(CommandLine, RejectsWhatItCannotUse) {
+    const std::vector<std::vector<std::string>> bad = {
+        {"--screen", "375"}, {"--screen", "0x667"},  {"--screen", "ax b"}, {"--scale", "0"},
+        {"--scale", "-1"},   {"--audio", "speaker"}, {"--audio", "wav:"},  {"--midi", "usb"},
+        {"--seconds", "0"},  {"--seconds", "soon"},  {"--script"},         {"--headless=yes"},
+        {"--frobnicate"},    {"--seconds", "nan"},
+    };
+    for (const auto& args : bad) {
+        auto r = parseCommandLine(args);
+        EXPECT_FALSE(r.options) << args[0];
+        EXPECT_FALSE(r.error.empty()) << args[0];
+    }
+}
+
+// --- script parsing -----------------------------------------------------------------------
+
+TEST(ScriptParsing, ReadsEveryCommand) {
+    auto cmds = parseScript("# a comment\n"
+                            "\n"
+                            "at 0.5 tap startButton\n"
+                            "  at 1 touch down 10 20.5  \r\n"
+                            "at 1 touch move 11 21\n"
+                            "at 1 touch up 12 22\n"
+                            "at 2 drag key4 slot0\n"
+                            "at 2.5 drag key7 100 200\n"
+                            "at 3 orientation 3\n"
+                            "at 3 background\n"
+                            "at 4 activate\n"
+                            "at 4 interrupt-audio\n"
+                            "at 4 memory-warning\n"
+                            "at 4 wait-loaded\n"
+                            "at 5 screenshot out/my shot.png\n"
+                            "at 5 state out/state.json\n"
+                            "at 6 quit\n",
+                            "test");
+    ASSERT_EQ(cmds.size(), 15u);
+    using K = ScriptCommand::Kind;
+    EXPECT_EQ(cmds[0].kind, K::tap);
+    EXPECT_EQ(cmds[0].at, 0.5);
+    EXPECT_EQ(cmds[0].id, "startButton");
+    EXPECT_EQ(cmds[0].line, 3);
+    EXPECT_EQ(cmds[1].kind, K::touch);
+    EXPECT_EQ(cmds[1].phase, ScriptCommand::Phase::down);
+    EXPECT_EQ(cmds[1].x, 10.0f);
+    EXPECT_EQ(cmds[1].y, 20.5f);
+    EXPECT_EQ(cmds[2].phase, ScriptCommand::Phase::move);
+    EXPECT_EQ(cmds[3].phase, ScriptCommand::Phase::up);
+    EXPECT_EQ(cmds[4].kind, K::drag);
+    EXPECT_EQ(cmds[4].id, "key4");
+    EXPECT_EQ(cmds[4].targetId, "slot0");
+    EXPECT_EQ(cmds[5].targetId, "");
+    EXPECT_EQ(cmds[5].x, 100.0f);
+    EXPECT_EQ(cmds[5].y, 200.0f);
+    EXPECT_EQ(cmds[6].orientation, 3);
+    const K rest[] = {K::background, K::activate,   K::interruptAudio, K::memoryWarning,
+                      K::waitLoaded, K::screenshot, K::state,          K::quit};
+    for (size_t i = 0; i < std::size(rest); ++i) {
+        EXPECT_EQ(cmds[7 + i].kind, rest[i]) << i;
+    }
+    EXPECT_EQ(cmds[12].path, "out/my shot.png") << "paths keep their blanks";
+    EXPECT_EQ(cmds[13].path, "out/state.json");
+}
+
+TEST(ScriptParsing, BadLinesAreLeftOutAndTheRestKept) {
+    const char* bad[] = {
+        "tap startButton",         // no time
+        "at soon tap startButton", // time not a number
+        "at -1 tap startButton",   // negative time
+        "at 1",                    // no command
+        "at 1 fly away",           // unknown command
+        "at 1 tap",                // no id
+        "at 1 tap a b",            // too many
+        "at 1 touch press 1 2",    // phase
+        "at 1 touch down 1",       // missing y
+        "at 1 touch down 1 y",     // y not a number
+        "at 1 drag key4",          // no destination
+        "at 1 drag key4 1 2 3",    // too many
+        "at 1 drag key4 1 two",    // not a point, not an id
+        "at 1 orientation 7",      // out of range
+        "at 1 orientation up",     // not a number
+        "at 1 screenshot",         // no path
+        "at 1 quit now",           // takes nothing
+    };
+    std::string text = "at 0 quit\n";
+    for (const char* line : bad) {
+        text += line;
+        text += "\n";
+    }
+    text += "at 9 state s.json\n";
+    auto cmds = parseScript(text, "bad");
+    ASSERT_EQ(cmds.size(), 2u);
+    EXPECT_EQ(cmds[0].line, 1);
+    EXPECT_EQ(cmds[1].line, static_cast<int>(std::size(bad)) + 2);
+    EXPECT_EQ(cmds[1].kind, ScriptCommand::Kind::state);
+}
+
+TEST(ScriptParsing, UnreadableFileIsReported) {
+    EXPECT_FALSE(loadScript("no/such/script.txt").has_value());
+}
+
+// --- the runner ---------------------------------------------------------------------------
+
+struct Call {
+    double at;
+    std::string what;
+    float x = 0;
+    float y = 0;
+};
+
+class RecordingTarget : public ScriptTarget {
+public:
+    std::optional<Point> viewCenter(const std::string& id) override {
+        if (id == "key4") {
+            return Point{100, 400};
+        }
+        if (id == "slot0") {
+            return Point{200, 100};
+        }
+        return std::nullopt;
+    }
+    void touch(ScriptCommand::Phase phase, float x, float y) override {
+        const char* names[] = {"down", "move", "up"};
+        add(names[static_cast<int>(phase)], x, y);
+    }
+    void orientation(int o) override { add("orientation " + std::to_string(o)); }
+    void background() override { add("background"); }
+    void activate() override { add("activate"); }
+    bool interruptAudio() override {
+        add("interrupt-audio");
+        return false;
+    }
+    void memoryWarning() override { add("memory-warning"); }
+    bool waitLoaded(std::function<void()> resume) override {
+        add("wait-loaded");
+        pendingResume = std::move(resume);
+        return loaderExists;
+    }
+    void screenshot(const std::string& path) override { add("screenshot " + path); }
+    bool writeState(const std::string& path) override {
+        add("state " + path);
+        return true;
+    }
+    void quit() override { add("quit"); }
+
+    std::vector<Call> calls;
+    std::function<void()> pendingResume;
+    bool loaderExists = true;
+
+private:
+    void add(std::string what, float x = 0, float y = 0) {
+        calls.push_back({Clock::now(), std::move(what), x, y});
+    }
+};
+
+class RunnerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Clock::enableVirtual();
+        RunLoop::main().reset();
+        start = Clock::now();
+    }
+    void runFor(double seconds) {
+        int frames = static_cast<int>(std::lround(seconds * 60.0));
+        for (int i = 0; i < frames; ++i) {
+            RunLoop::main().advanceBy(1.0 / 60.0);
+        }
+    }
+    std::vector<std::string> whats() const {
+        std::vector<std::string> out;
+        for (const auto& c : target.calls) {
+            out.push_back(c.what);
+        }
+        return out;
+    }
+    double start = 0.0;
+    RecordingTarget target;
+};
+
+TEST_F(RunnerTest, CommandsRunAtTheirTimesInFileOrderAmongEqualTimes) {
+    ScriptRunner runner(target);
+    runner.schedule(parseScript("at 2 quit\n"
+                                "at 1 state b.json\n"
+                                "at 1 screenshot a.png\n"
+                                "at 0.5 orientation 4\n"
+                                "at 1 background\n",
+                                "t"));
+    runFor(3.0);
+    EXPECT_EQ(whats(), (std::vector<std::string>{"orientation 4", "state b.json",
+                                                 "screenshot a.png", "background", "quit"}));
+    const double expected[] = {0.5, 1, 1, 1, 2};
+    for (size_t i = 0; i < target.calls.size(); ++i) {
+        EXPECT_NEAR(target.calls[i].at - start, expected[i], 1e-9) << target.calls[i].what;
+    }
+    EXPECT_TRUE(runner.isIdle());
+}
+
+TEST_F(RunnerTest, TapIsDownAndUpAtTheViewsCentre) {
+    ScriptRunner runner(target);
+    runner.run(parseScript("at 0 tap key4\nat 0 tap nowhere\n", "t")[0]);
+    runner.run(parseScript("at 0 tap nowhere\n", "t")[0]); // logged, nothing sent
+    ASSERT_EQ(target.calls.size(), 2u);
+    EXPECT_EQ(target.calls[0].what, "down");
+    EXPECT_EQ(target.calls[1].what, "up");
+    EXPECT_EQ(target.calls[1].x, 100.0f);
+    EXPECT_EQ(target.calls[1].y, 400.0f);
+}
+
+TEST_F(RunnerTest, DragMovesInEvenStepsOneFrameApartAndLiftsAtTheTarget) {
+    ScriptRunner runner(target);
+    runner.schedule(parseScript("at 1 drag key4 slot0\n", "t"));
+    runFor(2.0);
+    const int moves = ScriptRunner::kDragMoves;
+    ASSERT_EQ(target.calls.size(), static_cast<size_t>(moves + 2));
+    EXPECT_EQ(target.calls.front().what, "down");
+    EXPECT_EQ(target.calls.front().x, 100.0f);
+    EXPECT_EQ(target.calls.front().y, 400.0f);
+    for (int k = 1; k <= moves; ++k) {
+        const Call& c = target.calls[static_cast<size_t>(k)];
+        EXPECT_EQ(c.what, "move");
+        EXPECT_NEAR(c.at - start, 1.0 + k / 60.0, 1e-9);
+        EXPECT_NEAR(c.x, 100.0f + 100.0f * k / moves, 1e-3f);
+        EXPECT_NEAR(c.y, 400.0f - 300.0f * k / moves, 1e-3f);
+    }
+    EXPECT_EQ(target.calls.back().what, "up");
+    EXPECT_EQ(target.calls.back().x, 200.0f);
+    EXPECT_EQ(target.calls.back().y, 100.0f);
+    EXPECT_NEAR(target.calls.back().at - start, 1.0 + (moves + 1) / 60.0, 1e-9);
+}
+
+TEST_F(RunnerTest, DragToAPointAndToAMissingViewAndMissingPartsLetTheRunGoOn) {
+    ScriptRunner runner(target);
+    runner.schedule(parseScript("at 0.1 drag nowhere slot0\n"
+                                "at 0.1 drag key4 nowhere\n"
+                                "at 0.2 interrupt-audio\n"
+                                "at 0.3 drag key4 0 0\n"
+                                "at 1 quit\n",
+                                "t"));
+    runFor(1.5);
+    auto w = whats();
+    ASSERT_GE(w.size(), 3u);
+    EXPECT_EQ(w[0], "interrupt-audio");
+    EXPECT_EQ(w[1], "down");
+    EXPECT_EQ(target.calls[w.size() - 2].what, "up");
+    EXPECT_EQ(target.calls[w.size() - 2].x, 0.0f);
+    EXPECT_EQ(w.back(), "quit");
+}
+
+// --- state dump ---------------------------------------------------------------------------
+
+TEST(StateDumpTest, FieldsInTheOrderAddedWithTheirValuesAtDumpTime) {
+    StateDump dump;
+    int started = 0;
+    dump.add("row", [] { return nlohmann::json(std::vector<int>(12, -1)); });
+    dump.add("started", [&] { return nlohmann::json(started != 0); });
+    dump.add("audioRunning", [] { return nlohmann::json(true); });
+    dump.add("row", [] { return nlohmann::json(std::vector<int>{4, 7}); }); // replaced in place
+    started = 1;
+    auto s = dump.snapshot();
+    std::vector<std::string> keys;
+    for (const auto& [k, v] : s.items()) {
+        keys.push_back(k);
+    }
+    EXPECT_EQ(keys, (std::vector<std::string>{"row", "started", "audioRunning"}));
+    EXPECT_EQ(s["row"], nlohmann::ordered_json({4, 7}));
+    EXPECT_EQ(s["started"], true);
+
+    fs::path out = fs::current_path() / "automation_out" / "state.json";
+    fs::remove_all(out.parent_path());
+    ASSERT_TRUE(dump.write(out.string()));
+    std::ifstream in(out);
+    auto back = nlohmann::json::parse(in);
+    EXPECT_EQ(back["row"], nlohmann::json({4, 7}));
+    EXPECT_EQ(back["audioRunning"], true);
+
+    fs::create_directories(out.parent_path() / "taken" / "x");
+    EXPECT_FALSE(dump.write((out.parent_path() / "taken").string()));
+}
+
+// --- wait-loaded --------------------------------------------------------------------------
+
+TEST_F(RunnerTest, CommandsDueDuringWaitLoadedRunAfterItInTheirOrder) {
+    ScriptRunner runner(target);
+    runner.schedule(parseScript("at 1 wait-loaded\n"
+                                "at 1 state a.json\n"
+                                "at 1.5 drag key4 slot0\n"
+                                "at 1.5 screenshot b.png\n"
+                                "at 3 quit\n",
+                                "t"));
+    runFor(2.0);
+    EXPECT_EQ(whats(), (std::vector<std::string>{"wait-loaded"}));
+    EXPECT_TRUE(runner.isWaiting());
+    ASSERT_TRUE(target.pendingResume);
+    target.pendingResume(); // the samples are in
+    EXPECT_FALSE(runner.isWaiting());
+    auto w = whats();
+    ASSERT_GE(w.size(), 4u);
+    EXPECT_EQ(w[1], "state a.json");
+    EXPECT_EQ(w[2], "down") << "the drag starts where it was due";
+    EXPECT_EQ(w[3], "screenshot b.png");
+    runFor(1.5);
+    EXPECT_EQ(whats().back(), "quit");
+    EXPECT_EQ(whats()[whats().size() - 2], "up");
+}
+
+TEST_F(RunnerTest, WaitLoadedWithoutALoaderIsLoggedAndSkipped) {
+    target.loaderExists = false;
+    ScriptRunner runner(target);
+    runner.schedule(parseScript("at 0.1 wait-loaded\nat 0.2 quit\n", "t"));
+    runFor(0.5);
+    EXPECT_EQ(whats(), (std::vector<std::string>{"wait-loaded", "quit"}));
+    AppScriptTarget app({});
+    EXPECT_FALSE(app.waitLoaded([] {})) << "no loader hook: not available";
+}
+
+} // namespace

@@ -1,0 +1,289 @@
+// The of* helpers the scenes call: range mapping, colours with their byte/float rules,
+// random numbers, simplex noise, images and PLY meshes.
+
+#include "platform/foundation/Bundle.h"
+#include "platform/of/PointerEvents.h"
+#include "platform/of/ofColor.h"
+#include "platform/of/ofEasyCam.h"
+#include "platform/of/ofImage.h"
+#include "platform/of/ofMath.h"
+#include "platform/of/ofMesh.h"
+
+#include <gtest/gtest.h>
+#include <stb/stb_image_write.h>
+
+#include <cfloat>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path outDir(const char* name) {
+    fs::path d = fs::current_path() / "helpers_out" / name;
+    fs::remove_all(d);
+    fs::create_directories(d);
+    return d;
+}
+
+TEST(OfMap, LinearUnclampedUnlessAskedAndNarrowInputGivesTheLowerEnd) {
+    struct Case {
+        float v, a, b, c, d;
+        bool clamp;
+        float expected;
+    };
+    const Case cases[] = {
+        {0.0f, 0.0f, 3.0f, 0.6f, 1.0f, false, 0.6f},
+        {1.0f, 0.0f, 3.0f, 0.6f, 1.0f, false, 0.6f + 0.4f / 3.0f},
+        {2.0f, 0.0f, 3.0f, 2.0f, 8.0f, false, 6.0f},
+        {1.0f, 0.001f, 1.5f, 0.1f, 3.0f, false, 0.1f + 0.999f * 2.9f / 1.499f},
+        {2.0f, 0.0f, 1.0f, 0.0f, 10.0f, false, 20.0f}, // beyond the range: not clamped
+        {2.0f, 0.0f, 1.0f, 0.0f, 10.0f, true, 10.0f},  // clamped
+        {-1.0f, 0.0f, 1.0f, 10.0f, 0.0f, true, 10.0f}, // reversed output, clamped
+        {5.0f, 1.0f, 1.0f + FLT_EPSILON / 2, 3.0f, 9.0f, false, 3.0f},
+    };
+    for (const auto& c : cases) {
+        EXPECT_NEAR(ofMap(c.v, c.a, c.b, c.c, c.d, c.clamp), c.expected, 1e-5f)
+            << c.v << " in [" << c.a << ", " << c.b << "] to [" << c.c << ", " << c.d << "]";
+    }
+}
+
+TEST(OfColor, BlendOfRedAndBlueTruncatesEachHalfAndKeepsTheLeftAlpha) {
+    // The cross-fader's colour blend: float times factor, to bytes, added, back to floats.
+    ofFloatColor red(1, 0, 0, 1);
+    ofFloatColor blue(0, 0, 1, 0.5f);
+    ofColor a;
+    a.copyFrom(red * 0.5f);
+    ofColor b;
+    b.copyFrom(blue * 0.5f);
+    EXPECT_EQ(a, ofColor(127, 0, 0, 255));
+    EXPECT_EQ(b, ofColor(0, 0, 127, 127));
+    ofFloatColor sum;
+    sum.copyFrom(a + b);
+    EXPECT_FLOAT_EQ(sum.r, 127.0f / 255.0f);
+    EXPECT_FLOAT_EQ(sum.g, 0.0f);
+    EXPECT_FLOAT_EQ(sum.b, 127.0f / 255.0f);
+    EXPECT_FLOAT_EQ(sum.a, 1.0f);
+}
+
+TEST(OfColor, ChannelsClampAndSaturate) {
+    ofFloatColor bright = ofFloatColor(0.8f, 0.5f, -0.2f, 0.3f) * 2.0f;
+    EXPECT_FLOAT_EQ(bright.r, 1.0f);
+    EXPECT_FLOAT_EQ(bright.g, 1.0f);
+    EXPECT_FLOAT_EQ(bright.b, 0.0f);
+    EXPECT_FLOAT_EQ(bright.a, 0.3f) << "alpha is not scaled";
+    ofColor sum = ofColor(200, 100, 0, 10) + ofColor(100, 100, 5, 200);
+    EXPECT_EQ(sum, ofColor(255, 200, 5, 10));
+    ofColor bytes;
+    bytes.copyFrom(ofFloatColor(1.5f, -1.0f, 0.999f, 0.5f));
+    EXPECT_EQ(bytes, ofColor(255, 0, 254, 127));
+}
+
+TEST(OfRandom, StaysInItsRangeAndRepeatsForASeed) {
+    ofSeedRandom(42);
+    std::vector<float> first;
+    for (int i = 0; i < 1000; ++i) {
+        float v = ofRandom(-2.0f, 3.0f);
+        ASSERT_GE(v, -2.0f);
+        ASSERT_LT(v, 3.0f);
+        first.push_back(v);
+        float u = ofRandomuf();
+        ASSERT_GE(u, 0.0f);
+        ASSERT_LT(u, 1.0f);
+    }
+    EXPECT_EQ(ofRandom(4.0f, 4.0f), 4.0f);
+    float swapped = ofRandom(5.0f, 1.0f);
+    EXPECT_GE(swapped, 1.0f);
+    EXPECT_LT(swapped, 5.0f);
+    ofSeedRandom(42);
+    for (float expected : first) {
+        ASSERT_EQ(ofRandom(-2.0f, 3.0f), expected);
+        ofRandomuf();
+    }
+}
+
+TEST(OfNoise, SignedNoiseSpansMinusOneToOneSmoothlyAndRepeats) {
+    using Fn = float (*)(float, float, float, float);
+    const Fn dims[] = {
+        [](float x, float, float, float) { return ofSignedNoise(x); },
+        [](float x, float y, float, float) { return ofSignedNoise(x, y); },
+        [](float x, float y, float z, float) { return ofSignedNoise(x, y, z); },
+        [](float x, float y, float z, float w) { return ofSignedNoise(x, y, z, w); },
+    };
+    for (int d = 0; d < 4; ++d) {
+        float lo = 1.0f;
+        float hi = -1.0f;
+        float largestStep = 0.0f;
+        double sum = 0.0;
+        const int n = 20000;
+        for (int i = 0; i < n; ++i) {
+            float t = i * 0.013f - 100.0f;
+            float v = dims[d](t, t * 0.7f + 3.1f, -t * 0.3f + 7.7f, t * 0.5f - 2.2f);
+            ASSERT_GE(v, -1.0f);
+            ASSERT_LE(v, 1.0f);
+            float next = dims[d](t + 1e-3f, t * 0.7f + 3.1f, -t * 0.3f + 7.7f, t * 0.5f - 2.2f);
+            largestStep = std::max(largestStep, std::fabs(next - v));
+            lo = std::min(lo, v);
+            hi = std::max(hi, v);
+            sum += v;
+        }
+        EXPECT_LT(lo, -0.4f) << d + 1 << "D reaches well below 0";
+        EXPECT_GT(hi, 0.4f) << d + 1 << "D reaches well above 0";
+        EXPECT_LT(std::fabs(sum / n), 0.15) << d + 1 << "D is centred";
+        EXPECT_LT(largestStep, 0.05f) << d + 1 << "D is continuous";
+        EXPECT_EQ(dims[d](1.5f, 2.5f, 3.5f, 4.5f), dims[d](1.5f, 2.5f, 3.5f, 4.5f));
+    }
+    EXPECT_FLOAT_EQ(ofNoise(0.37f, 1.2f, 5.5f, 0.1f),
+                    ofSignedNoise(0.37f, 1.2f, 5.5f, 0.1f) * 0.5f + 0.5f);
+}
+
+TEST(OfImage, LoadsFromTheBundleReadsColoursAndResizes) {
+    fs::path dir = outDir("image");
+    platform::Bundle::main().setResourceDirectory(dir.string());
+    // A 4 x 2 RGBA picture: left half red, right half half-transparent green.
+    unsigned char px[4 * 2 * 4];
+    for (int y = 0; y < 2; ++y) {
+        for (int x = 0; x < 4; ++x) {
+            unsigned char* p = px + (y * 4 + x) * 4;
+            bool left = x < 2;
+            p[0] = left ? 255 : 0;
+            p[1] = left ? 0 : 255;
+            p[2] = 0;
+            p[3] = left ? 255 : 128;
+        }
+    }
+    ASSERT_NE(stbi_write_png((dir / "3.png").c_str(), 4, 2, 4, px, 16), 0);
+    ofImage image;
+    ASSERT_TRUE(image.load("3.png")) << "relative to the bundle";
+    EXPECT_EQ(image.getWidth(), 4.0f);
+    EXPECT_EQ(image.getHeight(), 2.0f);
+    EXPECT_EQ(image.getColor(0, 1), ofColor(255, 0, 0, 255));
+    EXPECT_EQ(image.getColor(3, 0), ofColor(0, 255, 0, 128));
+    EXPECT_EQ(image.getColor(4, 0), ofColor(0, 0, 0, 0)) << "outside";
+    image.resize(8, 6);
+    EXPECT_EQ(image.getWidth(), 8.0f);
+    EXPECT_EQ(image.getHeight(), 6.0f);
+    EXPECT_EQ(image.getColor(0, 0).r, 255);
+    EXPECT_EQ(image.getColor(7, 5).g, 255);
+}
+
+TEST(OfImage, MissingOrBrokenFileLeavesTheImageEmpty) {
+    fs::path dir = outDir("broken");
+    std::ofstream(dir / "bad.jpg") << "not a jpeg";
+    for (const char* name : {"missing.jpg", "bad.jpg"}) {
+        ofImage image;
+        EXPECT_FALSE(image.load((dir / name).string())) << name;
+        EXPECT_FALSE(image.getPixels().isAllocated()) << name;
+        EXPECT_EQ(image.getWidth(), 0.0f);
+        image.resize(10, 10); // harmless
+        EXPECT_FALSE(image.isAllocated());
+    }
+}
+
+TEST(OfMeshPly, ReadsVerticesColoursTexCoordsAndFaces) {
+    fs::path dir = outDir("ply");
+    std::ofstream(dir / "model") << "ply\n"
+                                    "format ascii 1.0\n"
+                                    "comment made by hand\n"
+                                    "element vertex 4\n"
+                                    "property float x\nproperty float y\nproperty float z\n"
+                                    "property uchar red\nproperty uchar green\n"
+                                    "property uchar blue\nproperty uchar alpha\n"
+                                    "property float s\nproperty float t\n"
+                                    "element face 1\n"
+                                    "property list uchar int vertex_indices\n"
+                                    "end_header\n"
+                                    "0 0 0 255 0 0 255 0 0\n"
+                                    "1 0 0 0 255 0 255 1 0\n"
+                                    "1 1 0 0 0 255 255 1 1\n"
+                                    "0 1 0.5 255 255 255 0 0 1\n"
+                                    "4 0 1 2 3\n";
+    ofMesh mesh;
+    ASSERT_TRUE(mesh.load((dir / "model").string()));
+    ASSERT_EQ(mesh.getNumVertices(), 4u);
+    EXPECT_EQ(mesh.getVertex(3), glm::vec3(0, 1, 0.5f));
+    ASSERT_EQ(mesh.getNumColors(), 4u);
+    EXPECT_EQ(mesh.getColor(1), ofFloatColor(0, 1, 0, 1));
+    EXPECT_EQ(mesh.getColor(3).a, 0.0f);
+    ASSERT_EQ(mesh.getNumTexCoords(), 4u);
+    EXPECT_EQ(mesh.getTexCoord(2), glm::vec2(1, 1));
+    EXPECT_FALSE(mesh.hasNormals());
+    EXPECT_EQ(mesh.getIndices(), (std::vector<ofIndexType>{0, 1, 2, 0, 2, 3}))
+        << "a quad becomes a triangle fan";
+}
+
+TEST(OfMeshPly, BrokenFilesAreRefusedAndLeaveTheMeshEmpty) {
+    fs::path dir = outDir("ply_broken");
+    const std::string header = "ply\nformat ascii 1.0\nelement vertex 2\n"
+                               "property float x\nproperty float y\nproperty float z\n";
+    const std::pair<const char*, std::string> cases[] = {
+        {"not ply", "obj\n"},
+        {"binary", "ply\nformat binary_little_endian 1.0\nend_header\n"},
+        {"no end", header},
+        {"short data", header + "end_header\n0 0 0\n1 1\n"},
+        {"not a number", header + "end_header\n0 0 0\n1 x 1\n"},
+        {"face beyond", header + "element face 1\nproperty list uchar int vertex_indices\n"
+                                 "end_header\n0 0 0\n1 1 1\n3 0 1 2\n"},
+        {"unknown type", "ply\nformat ascii 1.0\nelement vertex 1\nproperty quux x\n"},
+    };
+    for (const auto& [name, text] : cases) {
+        std::ofstream(dir / "m") << text;
+        ofMesh mesh;
+        mesh.addVertex({1, 2, 3});
+        EXPECT_FALSE(mesh.load((dir / "m").string())) << name;
+        EXPECT_EQ(mesh.getNumVertices(), 0u) << name;
+    }
+    ofMesh none;
+    EXPECT_FALSE(none.load((dir / "absent").string()));
+}
+
+TEST(OfNode, LookAtPointsMinusZAtTheTargetAndTransformsTranslateRotateScale) {
+    ofNode node;
+    node.setPosition(10, 0, 0);
+    node.lookAt({10, 0, -50});
+    EXPECT_NEAR(glm::length(-node.getZAxis() - glm::vec3(0, 0, -1)), 0.0f, 1e-5f);
+    node.lookAt({10, 100, 0}, {0, 0, 1});
+    EXPECT_NEAR(glm::length(-node.getZAxis() - glm::vec3(0, 1, 0)), 0.0f, 1e-5f);
+    node.setOrientation(glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 0, 1)));
+    node.setScale(2.0f);
+    glm::vec4 p = node.getGlobalTransformMatrix() * glm::vec4(1, 0, 0, 1);
+    EXPECT_NEAR(p.x, 10.0f, 1e-5f); // scaled to (2,0,0), turned to (0,2,0), moved by 10
+    EXPECT_NEAR(p.y, 2.0f, 1e-5f);
+}
+
+TEST(OfEasyCam, DraggingOrbitsTheTargetAtTheSameDistance) {
+    ofEasyCam cam;
+    cam.setPosition(0, 0, 200);
+    EXPECT_FLOAT_EQ(cam.getDistance(), 200.0f);
+    // Half the view's width to the right: a quarter turn about the target.
+    cam.orbitBy(375.0f, 0.0f, 750.0f, 1334.0f);
+    EXPECT_NEAR(cam.getPosition().x, -200.0f, 1e-3f);
+    EXPECT_NEAR(cam.getPosition().z, 0.0f, 1e-3f);
+    EXPECT_NEAR(cam.getDistance(), 200.0f, 1e-3f);
+    glm::vec3 towardTarget = glm::normalize(cam.getTarget() - cam.getPosition());
+    EXPECT_NEAR(glm::length(-cam.getZAxis() - towardTarget), 0.0f, 1e-5f) << "still facing it";
+    cam.orbitBy(0.0f, 1334.0f / 4.0f, 750.0f, 1334.0f); // a quarter height: 45 degrees
+    EXPECT_NEAR(cam.getDistance(), 200.0f, 1e-3f);
+    EXPECT_NEAR(std::fabs(cam.getPosition().y), 200.0f * std::sin(glm::radians(45.0f)), 1e-2f);
+}
+
+TEST(OfEasyCam, ListensToThePointerOnlyWhileItsInputIsOn) {
+    ofEasyCam cam;
+    cam.setPosition(0, 0, 100);
+    auto& pointer = platform::of::PointerEvents::shared();
+    cam.disableMouseInput();
+    pointer.pressed(0, 0);
+    pointer.dragged(100, 0);
+    pointer.released(100, 0);
+    EXPECT_EQ(cam.getPosition(), glm::vec3(0, 0, 100));
+    cam.enableMouseInput();
+    pointer.pressed(0, 0);
+    pointer.dragged(100, 0);
+    pointer.released(100, 0);
+    EXPECT_NE(cam.getPosition(), glm::vec3(0, 0, 100));
+    EXPECT_NEAR(cam.getDistance(), 100.0f, 1e-3f);
+}
+
+} // namespace

@@ -1,0 +1,182 @@
+// User defaults: values survive a restart, registered defaults fill the gaps, a corrupt file
+// is set aside (not lost, not fatal) and writes replace the file atomically.
+
+#include "platform/foundation/UserDefaults.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <sys/stat.h>
+
+namespace fs = std::filesystem;
+using platform::UserDefaults;
+
+namespace {
+
+class UserDefaultsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        dir = fs::current_path() / "user_defaults_out" / info->name();
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        path = (dir / "ondix" / "defaults.json").string();
+    }
+
+    static std::string read(const fs::path& p) {
+        std::ifstream in(p);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+
+    static void write(const fs::path& p, const std::string& text) {
+        fs::create_directories(p.parent_path());
+        std::ofstream(p) << text;
+    }
+
+    std::vector<fs::path> filesIn(const fs::path& d) const {
+        std::vector<fs::path> out;
+        for (const auto& e : fs::directory_iterator(d)) {
+            out.push_back(e.path());
+        }
+        return out;
+    }
+
+    static ino_t inode(const std::string& p) {
+        struct stat st {};
+        return ::stat(p.c_str(), &st) == 0 ? st.st_ino : 0;
+    }
+
+    fs::path dir;
+    std::string path;
+};
+
+TEST_F(UserDefaultsTest, ValuesOfEveryKindSurviveARestart) {
+    {
+        UserDefaults d(path);
+        d.setInteger("sceneNum", 1);
+        d.setBool("flag", true);
+        d.setIntArray("SeqArrayForStore", {4, 7, -1, 0, 11, -1, -1, -1, -1, -1, -1, -1});
+        d.setString("name", "Ondix");
+        ASSERT_TRUE(d.synchronize());
+    }
+    UserDefaults again(path);
+    EXPECT_EQ(again.integerForKey("sceneNum"), 1);
+    EXPECT_TRUE(again.boolForKey("flag"));
+    EXPECT_EQ(again.intArrayForKey("SeqArrayForStore"),
+              (std::vector<int>{4, 7, -1, 0, 11, -1, -1, -1, -1, -1, -1, -1}));
+    EXPECT_EQ(again.stringForKey("name"), "Ondix");
+}
+
+TEST_F(UserDefaultsTest, RegisteredDefaultsFillGapsAndAreNeverWritten) {
+    UserDefaults d(path);
+    d.registerDefaults({{"sceneNum", 2}, {"other", 5}});
+    EXPECT_EQ(d.integerForKey("sceneNum"), 2);
+    d.setInteger("sceneNum", 0);
+    EXPECT_EQ(d.integerForKey("sceneNum"), 0) << "a stored value wins";
+    ASSERT_TRUE(d.synchronize());
+    auto file = nlohmann::json::parse(read(path));
+    EXPECT_EQ(file, nlohmann::json({{"sceneNum", 0}}));
+    d.removeObjectForKey("sceneNum");
+    EXPECT_EQ(d.integerForKey("sceneNum"), 2) << "removing shows the default again";
+}
+
+TEST_F(UserDefaultsTest, MissingOrMistypedValuesReadAsNothing) {
+    write(path, R"({"text": "x", "mixed": [1, "2"], "fraction": 2.9, "negative": -3.7,
+                    "huge": 1e20, "yes": true})");
+    UserDefaults d(path);
+    EXPECT_EQ(d.integerForKey("absent"), 0);
+    EXPECT_FALSE(d.boolForKey("absent"));
+    EXPECT_EQ(d.integerForKey("text"), 0);
+    EXPECT_FALSE(d.intArrayForKey("mixed").has_value());
+    EXPECT_FALSE(d.intArrayForKey("text").has_value());
+    EXPECT_FALSE(d.stringForKey("fraction").has_value());
+    EXPECT_EQ(d.integerForKey("fraction"), 2);
+    EXPECT_EQ(d.integerForKey("negative"), -3);
+    EXPECT_EQ(d.integerForKey("huge"), std::numeric_limits<int>::max());
+    EXPECT_EQ(d.integerForKey("yes"), 1);
+}
+
+TEST_F(UserDefaultsTest, CorruptFileIsSetAsideAndTheRegisteredDefaultsTakeOver) {
+    const char* corrupt[] = {"{\"sceneNum\": 1,", "[1, 2, 3]", "\x01\x02garbage"};
+    for (const char* text : corrupt) {
+        fs::remove_all(dir);
+        write(path, text);
+        UserDefaults d(path);
+        d.registerDefaults({{"sceneNum", 2}});
+        EXPECT_EQ(d.integerForKey("sceneNum"), 2) << text;
+        // The bad file is kept beside, byte for byte, under a new name.
+        auto files = filesIn(fs::path(path).parent_path());
+        ASSERT_EQ(files.size(), 1u) << text;
+        EXPECT_NE(files[0].filename().string().find("defaults.json.corrupt-"), std::string::npos);
+        EXPECT_EQ(read(files[0]), text);
+        // The store goes on working and writes a good file again.
+        d.setInteger("sceneNum", 0);
+        ASSERT_TRUE(d.synchronize());
+        EXPECT_EQ(UserDefaults(path).integerForKey("sceneNum"), 0);
+    }
+}
+
+TEST_F(UserDefaultsTest, WriteReplacesTheFileAtomicallyAndLeavesNoTemporaryFile) {
+    UserDefaults d(path);
+    d.setInteger("a", 1);
+    ASSERT_TRUE(d.synchronize());
+    ino_t before = inode(path);
+    d.setInteger("a", 2);
+    ASSERT_TRUE(d.synchronize());
+    // A new file renamed over the old one, never the old one rewritten in place.
+    EXPECT_NE(inode(path), before);
+    EXPECT_EQ(filesIn(fs::path(path).parent_path()).size(), 1u);
+    // Nothing changed: nothing written.
+    ino_t after = inode(path);
+    ASSERT_TRUE(d.synchronize());
+    EXPECT_EQ(inode(path), after);
+}
+
+TEST_F(UserDefaultsTest, FailedWriteIsReportedAndKeepsWhatWasThere) {
+    UserDefaults d(path);
+    d.setInteger("a", 1);
+    // Something else takes the place of the file: a non-empty folder the rename cannot
+    // replace.
+    write(fs::path(path) / "keep", "x");
+    EXPECT_FALSE(d.synchronize());
+    EXPECT_EQ(read(fs::path(path) / "keep"), "x");
+    EXPECT_EQ(filesIn(fs::path(path).parent_path()).size(), 1u) << "temporary file removed";
+    EXPECT_EQ(d.integerForKey("a"), 1) << "the value stays in memory";
+}
+
+TEST_F(UserDefaultsTest, SomethingOtherThanAFileIsLeftAlone) {
+    write(fs::path(path) / "keep", "x");
+    UserDefaults d(path);
+    d.registerDefaults({{"a", 7}});
+    EXPECT_EQ(d.integerForKey("a"), 7);
+    d.setInteger("a", 1);
+    EXPECT_FALSE(d.synchronize());
+    EXPECT_EQ(read(fs::path(path) / "keep"), "x");
+}
+
+TEST_F(UserDefaultsTest, FileIsReadAtFirstUseSoARedirectLeavesTheOldOneAlone) {
+    std::string first = (dir / "first.json").string();
+    write(first, "not json");
+    UserDefaults d(first);
+    d.setFilePath(path);
+    d.setInteger("a", 3);
+    ASSERT_TRUE(d.synchronize());
+    EXPECT_EQ(read(first), "not json") << "never read, so never set aside";
+    EXPECT_EQ(UserDefaults(path).integerForKey("a"), 3);
+}
+
+TEST(UserDefaultsPath, FollowsXdgConfigHomeElseHome) {
+    setenv("XDG_CONFIG_HOME", "/tmp/xdg-test", 1);
+    EXPECT_EQ(UserDefaults::defaultFilePath(), "/tmp/xdg-test/ondix/defaults.json");
+    setenv("XDG_CONFIG_HOME", "relative/is/ignored", 1);
+    setenv("HOME", "/home/someone", 1);
+    EXPECT_EQ(UserDefaults::defaultFilePath(), "/home/someone/.config/ondix/defaults.json");
+    unsetenv("XDG_CONFIG_HOME");
+    EXPECT_EQ(UserDefaults::defaultFilePath(), "/home/someone/.config/ondix/defaults.json");
+}
+
+} // namespace

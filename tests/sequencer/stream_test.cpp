@@ -1,0 +1,116 @@
+// A generative stream end to end: the patch clocked by the frame timer of a virtual-time run
+// loop, playing a full row through the real sound engine and its generated sample bank.
+
+#include "PatchFixture.h"
+
+#include "audio/ZQAudioData.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/RunLoop.h"
+#include "sequencer/ZQMakeNote.h"
+#include "sequencer/ZQPatch.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+using platform::Clock;
+using platform::RunLoop;
+
+namespace {
+
+constexpr unsigned kFramesPerVideoFrame = 735; // 44100 / 60
+
+TEST(GenerativeStream, SixtySecondsOfAFullRowSoundAndEveryReportIsANoteOn) {
+    Clock::enableVirtual();
+    RunLoop::main().reset();
+    platform::Bundle::main().setResourceDirectory(ONDIX_BUNDLE_DIR);
+
+    ZQAudioData audio; // before the first random range, as at launch
+    audio.sampler->loadAllSamples();
+    ASSERT_EQ(audio.sampler->loadedVoiceCount(), 84)
+        << "the sample bank is missing from " << ONDIX_BUNDLE_DIR << " (build ondix_bundle)";
+
+    EditorStandIn editor;
+    editor.row = {0, 7, 2, 9, 4, 11, 6, 1, 8, 3, 10, 5};
+    FrameStandIn frame;
+    RecordingMidi midi;
+    ZQPatch patch;
+    patch.setAudioData(&audio);
+    patch.setSeqController(&editor);
+    patch.setMidi(&midi);
+    patch.setIsMidiOn(true);
+    patch._ofController = &frame;
+    patch.setSeqAr(editor.getCurrentSeqArray());
+    patch.setIsStart(true);
+
+    std::vector<float> left(kFramesPerVideoFrame);
+    std::vector<float> right(kFramesPerVideoFrame);
+    double sumSquares = 0.0;
+    float peak = 0.0f;
+    long beyondOne = 0;
+    long samples = 0;
+    size_t checked = 0;
+    int mismatches = 0;
+
+    // The frame controller's order: clock the patch, then the output renders the frame.
+    auto frameTimer = RunLoop::main().scheduleTimer(1.0 / 60.0, true, [&](platform::Timer&) {
+        patch.timerTick(1000.0f / 60.0f);
+        audio.process(left.data(), right.data(), kFramesPerVideoFrame);
+        // A note-on takes effect on its voice's next frame: the voices show this frame's notes.
+        for (; checked < frame.notes.size(); ++checked) {
+            const ReportedNote& n = frame.notes[checked];
+            ASSERT_GE(n.note, 24);
+            ASSERT_LE(n.note, 95);
+            const SamplerVoice& v = audio.sampler->voices[static_cast<size_t>(n.note - 12)];
+            if (v.amplitude != n.amplitude || v.duration != n.lengthSeconds || v.isIdle()) {
+                ++mismatches;
+            }
+        }
+        for (unsigned i = 0; i < kFramesPerVideoFrame; ++i) {
+            for (float s : {left[i], right[i]}) {
+                sumSquares += static_cast<double>(s) * s;
+                peak = std::max(peak, std::fabs(s));
+                beyondOne += std::fabs(s) > 1.0f ? 1 : 0;
+                ++samples;
+            }
+        }
+    });
+    RunLoop::main().advanceBy(60.0);
+    frameTimer->invalidate();
+
+    double rms = std::sqrt(sumSquares / static_cast<double>(samples));
+    std::printf("60 s stream: %zu notes, %zu steps, peak %.3f, rms %.4f, beyond 1.0: %.5f %%\n",
+                frame.notes.size(), frame.steps.size(), static_cast<double>(peak), rms,
+                100.0 * static_cast<double>(beyondOne) / static_cast<double>(samples));
+
+    EXPECT_GT(frame.notes.size(), 20u);
+    EXPECT_EQ(mismatches, 0);
+    EXPECT_GT(peak, 0.05f);
+    EXPECT_GT(rms, 0.005);
+    EXPECT_EQ(editor.flashes.size(), frame.notes.size());
+
+    // Every note went out as MIDI; once the longest note has run out, every one has ended.
+    RunLoop::main().advanceBy(13.0);
+    size_t ons = 0;
+    size_t offs = 0;
+    for (const auto& m : midi.messages) {
+        ASSERT_EQ(m.size(), 3u);
+        if (m[0] == 0x90) {
+            ++ons;
+            EXPECT_GE(m[2], 10);
+            EXPECT_LE(m[2], 107);
+        } else {
+            ++offs;
+            EXPECT_EQ(m[0], 0x80);
+            EXPECT_EQ(m[2], 0);
+        }
+    }
+    EXPECT_EQ(ons, frame.notes.size());
+    EXPECT_EQ(offs, ons);
+    EXPECT_TRUE(patch.makeNote()->noteArray().empty());
+}
+
+} // namespace
