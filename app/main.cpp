@@ -100,8 +100,8 @@ public:
         const void* application = Shell::shared().application();
 
         // ==== The app's parts, wired in this one place ====================================
-        // TODO(lead): replace this stand-in with ofApp / OfController / ZQViewController once
-        // the main screen exists; the hub then creates and wires what follows itself.
+        // The main screen's hub will create and wire what follows itself; until then it
+        // stands here.
 
         // Sound engine: the output goes where --audio says; in virtual time it is rendered
         // in lockstep, 735 frames a frame, on the main thread.
@@ -154,7 +154,8 @@ public:
         patch_->setIsMidiOn(false);
         patch_->setSeqAr(wheel_->getCurrentSeqArray());
 
-        // The life cycle as the hub will follow it (TODO(lead): the hub's own handlers).
+        // The life cycle as the hub follows it: row and timers in the background, output
+        // back on activation, the stopped state after an interruption.
         observers_.push_back(center.addObserver(platform::of::kAppDidEnterBackgroundNotification,
                                                 application, [this](const platform::Notification&) {
                                                     patch_->setIsInBackground(true);

@@ -107,10 +107,8 @@ double threadCpuSeconds() {
 
 // The real main loop with the patch stopped: only the 1 ms note-off timer wakes it.
 void BM_IdleMainLoopCpu(benchmark::State& state) {
-    if (platform::Clock::isVirtual()) {
-        state.SkipWithError("needs the real clock");
-        return;
-    }
+    // Benchmarks of virtual-time runs may have left the clock virtual; this one is real.
+    platform::Clock::disableVirtual();
     const double seconds = static_cast<double>(state.range(0));
     auto& loop = platform::RunLoop::main();
     for (auto _ : state) {

@@ -17,7 +17,9 @@ echo "== sanitizer builds"
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DONDIX_SANITIZE=ON -DONDIX_BENCH=OFF >/dev/null
 cmake --build build-asan -j"$jobs"
 cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DONDIX_TSAN=ON -DONDIX_BENCH=OFF >/dev/null
-cmake --build build-tsan -j"$jobs"
+# Only the binaries that hand work between threads run under ThreadSanitizer.
+cmake --build build-tsan -j"$jobs" --target audio_handover_tsan_tests \
+  foundation_runloop_virtual_test foundation_runloop_real_test foundation_notification_test
 
 echo "== benchmarks (reported, never failing)"
 if [ -x build/ondix_bench ]; then
@@ -25,8 +27,8 @@ if [ -x build/ondix_bench ]; then
 fi
 
 echo "== unit tests under ASan+UBSan"
-ASAN_OPTIONS=detect_leaks=1 ctest --test-dir build-asan -L unit --output-on-failure -j"$jobs"
+ASAN_OPTIONS=detect_leaks=1 ctest --test-dir build-asan -L unit --output-on-failure --timeout 300 -j"$jobs"
 echo "== thread hand-over under ThreadSanitizer"
-TSAN_OPTIONS=halt_on_error=1 ctest --test-dir build-tsan -L tsan --output-on-failure
+TSAN_OPTIONS=halt_on_error=1 ctest --test-dir build-tsan -L tsan --output-on-failure --timeout 300
 echo "== all tests (Release)"
-ctest --test-dir build --output-on-failure -j"$jobs"
+ctest --test-dir build --output-on-failure --timeout 300 -j"$jobs"

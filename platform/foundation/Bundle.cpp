@@ -25,7 +25,9 @@ Bundle& Bundle::main() {
 
 Bundle::Bundle() : dir_(defaultResourceDirectory()) {}
 
-void Bundle::setResourceDirectory(std::string dir) { dir_ = std::move(dir); }
+void Bundle::setResourceDirectory(std::string dir) {
+    dir_ = std::move(dir);
+}
 
 std::string Bundle::pathForResource(std::string_view name, std::string_view type) const {
     std::string file(name);

@@ -36,7 +36,13 @@ void Clock::enableVirtual(std::int64_t epochSeconds) {
     virtualMode.store(true, std::memory_order_release);
 }
 
-bool Clock::isVirtual() { return virtualMode.load(std::memory_order_acquire); }
+void Clock::disableVirtual() {
+    virtualMode.store(false, std::memory_order_release);
+}
+
+bool Clock::isVirtual() {
+    return virtualMode.load(std::memory_order_acquire);
+}
 
 void Clock::advance(double seconds) {
     virtualNow.store(virtualNow.load() + seconds, std::memory_order_release);

@@ -16,6 +16,8 @@ public:
     static std::int64_t calendarSeconds();
 
     static void enableVirtual(std::int64_t epochSeconds = kVirtualEpoch);
+    // Back to the real clocks (a process that measures real time after a virtual part).
+    static void disableVirtual();
     static bool isVirtual();
     // Virtual mode only: moves the clock on. Called by the run loop, not by users.
     static void advance(double seconds);

@@ -15,7 +15,8 @@ void log(const char* format, ...) {
     if (n < 0) {
         return;
     }
-    size_t len = static_cast<size_t>(n) < sizeof line - 1 ? static_cast<size_t>(n) : sizeof line - 2;
+    size_t len =
+        static_cast<size_t>(n) < sizeof line - 1 ? static_cast<size_t>(n) : sizeof line - 2;
     line[len++] = '\n';
     // One write, so lines from several threads never interleave.
     ssize_t written = ::write(STDERR_FILENO, line, len);
