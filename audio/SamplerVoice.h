@@ -73,23 +73,25 @@ private:
 
 // Inline: it runs for every busy voice in every frame.
 inline void SamplerVoice::tick(float* left, float* right) {
+    // The members themselves, not env/file: calls on an object of known type need no
+    // virtual dispatch.
     const std::int64_t frame = count;
     // count / rate, as a product: rounded to float it is the same value (the quotient never
     // lies within a rounding error of a float's rounding boundary), without a division.
     elapsed = static_cast<float>(static_cast<double>(frame) * secondsPerFrame);
     if (frame == 0 && triggered) {
-        env->setReleaseTime(kReleaseSeconds);
-        file->reset();
-        env->keyOn();
+        envelope.setReleaseTime(kReleaseSeconds);
+        reader.reset();
+        envelope.keyOn();
         state = 1;
         gain = amplitude;
     }
     float l = 0.0f;
     float r = 0.0f;
     if (triggered) {
-        const auto e = static_cast<float>(env->tick());
-        const double s0 = file->tick(0);
-        const double s1 = file->lastOut(mono ? 0 : 1);
+        const auto e = static_cast<float>(envelope.tick());
+        const double s0 = reader.tick(0);
+        const double s1 = reader.lastOut(mono ? 0 : 1);
         l = static_cast<float>(s0 * e * gain);
         r = static_cast<float>(s1 * e * gain);
     }
@@ -102,7 +104,7 @@ inline void SamplerVoice::tick(float* left, float* right) {
     }
     if (frame >= releaseCount && state == 1) { // elapsed >= duration
         state = 0;
-        env->keyOff();
+        envelope.keyOff();
     }
     if (frame >= idleCount) { // elapsed >= duration + 0.5
         idle = true;
