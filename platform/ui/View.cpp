@@ -216,28 +216,24 @@ Window* View::window() const {
     return dynamic_cast<Window*>(const_cast<View*>(top));
 }
 
-View* View::viewWithTag(int tag) {
-    if (tag_ == tag) {
+template <typename Match> View* View::firstView(const Match& match) {
+    if (match(*this)) {
         return this;
     }
     for (auto& s : subviews_) {
-        if (View* v = s->viewWithTag(tag)) {
+        if (View* v = s->firstView(match)) {
             return v;
         }
     }
     return nullptr;
 }
 
+View* View::viewWithTag(int tag) {
+    return firstView([tag](const View& v) { return v.tag_ == tag; });
+}
+
 View* View::viewWithId(std::string_view id) {
-    if (id_ == id) {
-        return this;
-    }
-    for (auto& s : subviews_) {
-        if (View* v = s->viewWithId(id)) {
-            return v;
-        }
-    }
-    return nullptr;
+    return firstView([id](const View& v) { return v.id_ == id; });
 }
 
 Point View::convertToWindow(Point point) const {

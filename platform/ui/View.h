@@ -183,6 +183,9 @@ protected:
     virtual void didMoveToSuperview() {}
 
 private:
+    // Depth-first, this view first: the first view for which match is true.
+    template <typename Match> View* firstView(const Match& match);
+
     friend struct ViewAnimationAccess;
     friend class ViewController;
 
