@@ -11,11 +11,8 @@ packages=(
   nlohmann-json3-dev libglm-dev
   libfluidsynth-dev musescore-general-soundfont-small
   libgtest-dev libgmock-dev libbenchmark-dev
-  jackd2 jack-tools
+  libasound2-dev jackd2
 )
-if [ "${1:-}" = "--test" ]; then
-  packages+=(sox)
-fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -6,7 +6,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
 
-./scripts/install-deps.sh --test
+./scripts/install-deps.sh
 ./scripts/build.sh
 
 export JACK_NO_AUDIO_RESERVATION=1
