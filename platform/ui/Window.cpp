@@ -11,6 +11,25 @@ Window* gKeyWindow = nullptr;
 bool isActive(GestureState s) {
     return s == GestureState::Began || s == GestureState::Changed;
 }
+// Views and recognisers hear touches through the same four calls.
+template <typename Receiver, typename Touches>
+void sendTouches(Receiver& receiver, TouchPhase phase, const Touches& touches) {
+    switch (phase) {
+    case TouchPhase::Began:
+        receiver.touchesBegan(touches);
+        break;
+    case TouchPhase::Moved:
+        receiver.touchesMoved(touches);
+        break;
+    case TouchPhase::Ended:
+        receiver.touchesEnded(touches);
+        break;
+    case TouchPhase::Cancelled:
+        receiver.touchesCancelled(touches);
+        break;
+    }
+}
+
 } // namespace
 
 Screen& Screen::main() {
@@ -119,20 +138,7 @@ void Window::deliver(Tracked& tracked, TouchPhase phase) {
         if (!r || !r->isEnabled()) {
             continue;
         }
-        switch (phase) {
-        case TouchPhase::Began:
-            r->touchesBegan(set);
-            break;
-        case TouchPhase::Moved:
-            r->touchesMoved(set);
-            break;
-        case TouchPhase::Ended:
-            r->touchesEnded(set);
-            break;
-        case TouchPhase::Cancelled:
-            r->touchesCancelled(set);
-            break;
-        }
+        sendTouches(*r, phase, set);
         if (isActive(r->state()) && r->cancelsTouchesInView()) {
             recognised = true;
         }
@@ -149,20 +155,7 @@ void Window::deliver(Tracked& tracked, TouchPhase phase) {
         view->touchesCancelled(set);
         return;
     }
-    switch (phase) {
-    case TouchPhase::Began:
-        view->touchesBegan(set);
-        break;
-    case TouchPhase::Moved:
-        view->touchesMoved(set);
-        break;
-    case TouchPhase::Ended:
-        view->touchesEnded(set);
-        break;
-    case TouchPhase::Cancelled:
-        view->touchesCancelled(set);
-        break;
-    }
+    sendTouches(*view, phase, set);
 }
 
 void Window::cancelAllTouches() {
