@@ -5,7 +5,7 @@
 
 #if __has_include("audio/ZQAudioData.h")
 
-#include "app/OfControllerBase.h"
+#include "frame/OfControllerBase.h"
 #include "audio/ZQAudioData.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Clock.h"

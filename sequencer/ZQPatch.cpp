@@ -1,6 +1,6 @@
 #include "sequencer/ZQPatch.h"
 
-#include "app/OfControllerBase.h"
+#include "frame/OfControllerBase.h"
 #include "audio/ZQAudioData.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/midi/MidiOutput.h"

@@ -3,7 +3,7 @@
 // Stand-ins for what surrounds the patch: the frame controller, the wheel editor, the MIDI
 // endpoint manager and the state view, each recording what the patch tells it.
 
-#include "app/OfControllerBase.h"
+#include "frame/OfControllerBase.h"
 #include "platform/midi/MidiOutput.h"
 #include "sequencer/SeqControllerInterface.h"
 #include "sequencer/StateViewInterface.h"

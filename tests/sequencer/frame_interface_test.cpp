@@ -1,6 +1,6 @@
-#include "app/OfControllerBase.h"
+#include "frame/OfControllerBase.h"
 #include "platform/foundation/Screen.h"
-#include "scenes/OfSceneControllerBase.h"
+#include "frame/OfSceneControllerBase.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "app/OfControllerBase.h"
+#include "frame/OfControllerBase.h"
 
 #include "platform/foundation/Screen.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/OfControllerBase.h"
+#include "frame/OfControllerBase.h"
 
 // The base of every scene; adds nothing to the frame interface.
 class OfSceneControllerBase : public OfControllerBase {};

@@ -1,0 +1,4 @@
+#include "frame/AudioOut.h"
+
+float audioOutL = 0.0f;
+float audioOutR = 0.0f;
