@@ -3,11 +3,25 @@
 #include "app/StateDump.h"
 #include "platform/foundation/Log.h"
 #include "platform/of/Shell.h"
+#include "platform/ui/Window.h"
 
 using platform::of::Shell;
 
 std::optional<ScriptTarget::Point> AppScriptTarget::viewCenter(const std::string& id) {
     return hooks_.viewCenter ? hooks_.viewCenter(id) : std::nullopt;
+}
+
+std::optional<ScriptTarget::Point> AppScriptTarget::viewPoint(const std::string& id, float fx,
+                                                              float fy) {
+    ui::Window* window = ui::Window::keyWindow();
+    ui::View* view = window ? window->viewWithId(id) : nullptr;
+    if (view == nullptr) {
+        return std::nullopt;
+    }
+    const ui::Rect b = view->bounds();
+    const ui::Point p =
+        view->convertToWindow({b.minX() + b.width() * fx, b.minY() + b.height() * fy});
+    return Point{static_cast<float>(p.x), static_cast<float>(p.y)};
 }
 
 void AppScriptTarget::touch(ScriptCommand::Phase phase, float x, float y) {

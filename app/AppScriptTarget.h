@@ -22,6 +22,8 @@ public:
     Hooks& hooks() { return hooks_; }
 
     std::optional<Point> viewCenter(const std::string& id) override;
+    // Found in the key window.
+    std::optional<Point> viewPoint(const std::string& id, float fx, float fy) override;
     void touch(ScriptCommand::Phase phase, float x, float y) override;
     void orientation(int orientation) override;
     void background() override;
