@@ -1,5 +1,6 @@
 // Renders the note wheel's pictures into the bundle folder given as the only argument.
 #include "tools/art/ArtCanvas.h"
+#include "tools/art/ScreenArt.h"
 #include "tools/art/WheelArt.h"
 #include "tools/art/WheelGeometry.h"
 
@@ -37,5 +38,7 @@ int main(int argc, char** argv) {
         ok = render(folder, face, art::drawWheelFace) && ok;
     }
     ok = render(folder, art::kPointer, art::drawWheelPointer) && ok;
+    // The start-up and information screens.
+    ok = art::renderScreenArt(folder) && ok;
     return ok ? 0 : 1;
 }
