@@ -3,6 +3,7 @@
 // it. The PNGs are left in SCREEN_SHOTS_DIR for a person to look at.
 
 #include "../ui/GlTestContext.h"
+#include "app/QKSteamView.h"
 #include "app/ZQInfoViewController.h"
 #include "app/ZQStartUpAnimationViewController.h"
 #include "app/ZQSwitchView.h"
@@ -198,6 +199,28 @@ TEST_P(ScreenShotsTest, InformationScreenShowsItsControlsAndTheSwitchFollowsATou
     EXPECT_GT(onLeft.amber, onRight.amber + 20) << "the thumb sits on ON";
     EXPECT_GT(on.stats(label.minX(), label.minY(), label.maxX(), label.maxY()).amber, 20)
         << "the MIDI label shows";
+}
+
+TEST_P(ScreenShotsTest, SteamRisesFromTheBottomEdge) {
+    const ScreenSize& size = GetParam();
+    const double top = size.height - 300.0;
+    auto steam = std::make_shared<QKSteamView>(ui::Rect{0, top, size.width, 300});
+    window_->addSubview(steam);
+    const int pw = static_cast<int>(size.width * size.scale);
+    const int ph = static_cast<int>(size.height * size.scale);
+    // Six seconds of frames: the compositor moves the emitter on to the clock at each.
+    for (int frame = 0; frame < 360; ++frame) {
+        platform::Clock::advance(1.0 / 60.0);
+        gl_->clear(0, 0, 0, 1);
+        compositor_->draw(*window_, pw, ph, static_cast<float>(size.scale));
+    }
+    const Shot shot = shoot("steam");
+    const RegionStats above = shot.stats(0, 0, size.width, top - 60);
+    const RegionStats low = shot.stats(0, size.height - 120, size.width, size.height);
+    const RegionStats high = shot.stats(0, size.height - 200, size.width, size.height - 120);
+    EXPECT_LT(above.meanLuma, 1.0) << "nothing far above the view yet";
+    EXPECT_GT(low.meanLuma, 2.0) << "steam along the bottom line";
+    EXPECT_GT(high.meanLuma, 0.5) << "and risen well above it";
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, ScreenShotsTest, ::testing::ValuesIn(kSizes), [](const auto& info) {

@@ -80,7 +80,7 @@ inline constexpr Picture kBackdrops[] = {
 void drawBackdrop(ArtCanvas& canvas, const Picture& picture);
 
 // One steam puff: soft, faint white, meant to be added up.
-inline constexpr double kSteamSide = 32.0;
+inline constexpr double kSteamSide = 48.0;
 inline constexpr std::string_view kSteamFile = "steam-particle3@2x.png";
 void drawSteamParticle(ArtCanvas& canvas);
 
