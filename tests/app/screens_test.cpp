@@ -284,6 +284,21 @@ TEST_F(InfoTest, TheLoadedScreenWiresTheSwitchHidesTheLabelAndNamesItsControls) 
     EXPECT_EQ(ZQInfoViewController::nibNameForScreenHeight(1366), "ZQInfoViewController_1024");
 }
 
+TEST_F(InfoTest, OnTheSmallestPhoneEveryControlStaysOnScreen) {
+    // The hub centres the 375 x 667 view on the screen; on 320 x 480 points the middle
+    // 320 x 480 of it shows, and done must be among what shows.
+    const ui::Rect visible{(375 - 320) / 2.0, (667 - 480) / 2.0, 320, 480};
+    for (const char* id : {"doneButton", "midiSwitch", "facebookButton", "twitterButton",
+                           "weiboButton", "rateButton", "otherAppsButton"}) {
+        SCOPED_TRACE(id);
+        const ui::Rect f = window->viewWithId(id)->frame();
+        EXPECT_GE(f.minX(), visible.minX());
+        EXPECT_LE(f.maxX(), visible.maxX());
+        EXPECT_GE(f.minY(), visible.minY());
+        EXPECT_LE(f.maxY(), visible.maxY());
+    }
+}
+
 TEST_F(InfoTest, TheSwitchPostsItsCellAsMidiOnOrOff) {
     tapSwitch(0.75);
     EXPECT_EQ(midiPosts, (std::vector<bool>{false})) << "the first touch, in cell 1: stays off";
