@@ -8,6 +8,7 @@
 #include "app/StateDump.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/ui/Window.h"
 
 #include <gtest/gtest.h>
 
@@ -286,6 +287,22 @@ TEST_F(RunnerTest, TapWithFractionsGoesToThatPointOfTheViewsBounds) {
         EXPECT_EQ(call.x, 45.0f);
         EXPECT_EQ(call.y, 320.0f);
     }
+}
+
+TEST(AppScriptTargetTest, FractionsAreOfTheViewsBoundsInTheKeyWindow) {
+    auto window = std::make_shared<ui::Window>(ui::Rect{0, 0, 375, 667});
+    window->makeKey();
+    auto panel = std::make_shared<ui::View>(ui::Rect{100, 200, 200, 100});
+    window->addSubview(panel);
+    auto sw = std::make_shared<ui::View>(ui::Rect{20, 30, 128, 44});
+    sw->setId("midiSwitch");
+    panel->addSubview(sw);
+    AppScriptTarget target({});
+    const auto p = target.viewPoint("midiSwitch", 0.25f, 0.5f);
+    ASSERT_TRUE(p.has_value());
+    EXPECT_EQ(p->x, 100 + 20 + 32.0f);
+    EXPECT_EQ(p->y, 200 + 30 + 22.0f);
+    EXPECT_FALSE(target.viewPoint("nowhere", 0.5f, 0.5f).has_value());
 }
 
 TEST_F(RunnerTest, DragMovesInEvenStepsOneFrameApartAndLiftsAtTheTarget) {
