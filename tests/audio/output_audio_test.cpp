@@ -78,9 +78,11 @@ TEST(OutputRenderCallback, PassesTheFrameCountAndTheLeftBufferFirst) {
     EXPECT_EQ(result, 0);
     EXPECT_EQ(probe.calls.load(), 1);
     EXPECT_EQ(probe.lastFrames.load(), 300u);
-    for (unsigned i = 0; i < 300; ++i) {
-        ASSERT_EQ(buffer[i], RampRender::leftAt(i));        // left: the first 300 floats
-        ASSERT_EQ(buffer[300 + i], -RampRender::leftAt(i)); // right: the next 300
+    // Through the limiter: the frames after its look-ahead show the ramp (earlier ones hold
+    // what an earlier test left in it).
+    for (unsigned i = 221; i < 300; ++i) {
+        ASSERT_EQ(buffer[i], RampRender::outputAt(i));        // left: the first 300 floats
+        ASSERT_EQ(buffer[300 + i], -RampRender::outputAt(i)); // right: the next 300
     }
 }
 
@@ -141,9 +143,12 @@ TEST(OutputAudio, LockstepWavHoldsEveryFrameRenderedAcrossRestarts) {
     EXPECT_EQ(wav.factFrames, frames);
     EXPECT_EQ(wav.riffSize + 8, wav.fileBytes);
     ASSERT_EQ(wav.samples.size(), frames * 2);
+    // Each start begins with an empty look-ahead; the ramp goes on where it stopped.
+    const std::uint64_t firstRun = 10 * 735;
     for (std::uint64_t k = 0; k < frames; ++k) {
-        ASSERT_EQ(wav.samples[2 * k], RampRender::leftAt(k)) << k;
-        ASSERT_EQ(wav.samples[2 * k + 1], -RampRender::leftAt(k)) << k;
+        const float expected = RampRender::outputAt(k, k < firstRun ? 0 : firstRun);
+        ASSERT_EQ(wav.samples[2 * k], expected) << k;
+        ASSERT_EQ(wav.samples[2 * k + 1], -expected) << k;
     }
 }
 
