@@ -52,7 +52,7 @@ struct ZQAudioData {
     std::unique_ptr<Smooth> mixSmoothR;
 
     // The voices render a call in blocks of up to this many frames.
-    static constexpr unsigned kBlockFrames = 256;
+    static constexpr unsigned kBlockFrames = 512;
 
 private:
     // Render thread: the voice sums of the block being rendered.
