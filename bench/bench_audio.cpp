@@ -67,6 +67,14 @@ double residentBytes() {
     return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE));
 }
 
+// Seconds of audio per second of CPU, and how many voices played.
+void reportRenderRate(benchmark::State& state, const std::vector<int>& notes) {
+    state.counters["rtf"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * kFrames / kSampleRate,
+                           benchmark::Counter::kIsRate);
+    state.counters["voices"] = static_cast<double>(notes.size());
+}
+
 void renderGraph(benchmark::State& state, const std::vector<int>& notes) {
     if (!bankPresent()) {
         state.SkipWithError("the sample bank is not built (target ondix_bundle)");
@@ -96,10 +104,7 @@ void renderGraph(benchmark::State& state, const std::vector<int>& notes) {
         benchmark::DoNotOptimize(left.data());
         benchmark::DoNotOptimize(right.data());
     }
-    state.counters["rtf"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) * kFrames / kSampleRate,
-                           benchmark::Counter::kIsRate);
-    state.counters["voices"] = static_cast<double>(notes.size());
+    reportRenderRate(state, notes);
 }
 
 // The library's own way: the same voices' readers and envelopes and the reverb, a tick a
@@ -150,10 +155,7 @@ void bareStk(benchmark::State& state, const std::vector<int>& notes) {
         benchmark::DoNotOptimize(left.data());
         benchmark::DoNotOptimize(right.data());
     }
-    state.counters["rtf"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) * kFrames / kSampleRate,
-                           benchmark::Counter::kIsRate);
-    state.counters["voices"] = static_cast<double>(notes.size());
+    reportRenderRate(state, notes);
 }
 
 // The floor: the memory and reverb cost any renderer of these voices pays. Each sample stream
@@ -207,10 +209,7 @@ void streamFloor(benchmark::State& state, const std::vector<int>& notes) {
         benchmark::DoNotOptimize(left.data());
         benchmark::DoNotOptimize(right.data());
     }
-    state.counters["rtf"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) * kFrames / kSampleRate,
-                           benchmark::Counter::kIsRate);
-    state.counters["voices"] = static_cast<double>(notes.size());
+    reportRenderRate(state, notes);
 }
 
 void BM_RenderGraph_typical(benchmark::State& state) {

@@ -17,6 +17,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <vector>
 
 using platform::Clock;
@@ -26,27 +27,42 @@ namespace {
 
 constexpr unsigned kFramesPerVideoFrame = 735; // 44100 / 60
 
-TEST(GenerativeStream, SixtySecondsOfAFullRowSoundAndEveryReportIsANoteOn) {
-    Clock::enableVirtual();
-    RunLoop::main().reset();
-    platform::Bundle::main().setResourceDirectory(ONDIX_BUNDLE_DIR);
+// A virtual-time run loop, the sound engine with the generated bank and a patch wired to
+// stand-ins, playing a full row once started.
+struct StreamRig {
+    StreamRig() {
+        Clock::enableVirtual();
+        RunLoop::main().reset();
+        platform::Bundle::main().setResourceDirectory(ONDIX_BUNDLE_DIR);
+        audio = std::make_unique<ZQAudioData>(); // before the first random range, as at launch
+        audio->sampler->loadAllSamples();
+        editor.row = {0, 7, 2, 9, 4, 11, 6, 1, 8, 3, 10, 5};
+        patch = std::make_unique<ZQPatch>();
+        patch->setAudioData(audio.get());
+        patch->setSeqController(&editor);
+        patch->setMidi(&midi);
+        patch->_ofController = &frame;
+        patch->setSeqAr(editor.getCurrentSeqArray());
+    }
+    bool bankLoaded() const { return audio->sampler->loadedVoiceCount() == 84; }
 
-    ZQAudioData audio; // before the first random range, as at launch
-    audio.sampler->loadAllSamples();
-    ASSERT_EQ(audio.sampler->loadedVoiceCount(), 84)
-        << "the sample bank is missing from " << ONDIX_BUNDLE_DIR << " (build ondix_bundle)";
-
+    std::unique_ptr<ZQAudioData> audio;
     EditorStandIn editor;
-    editor.row = {0, 7, 2, 9, 4, 11, 6, 1, 8, 3, 10, 5};
     FrameStandIn frame;
     RecordingMidi midi;
-    ZQPatch patch;
-    patch.setAudioData(&audio);
-    patch.setSeqController(&editor);
-    patch.setMidi(&midi);
+    std::unique_ptr<ZQPatch> patch;
+};
+
+TEST(GenerativeStream, SixtySecondsOfAFullRowSoundAndEveryReportIsANoteOn) {
+    StreamRig rig;
+    ASSERT_TRUE(rig.bankLoaded()) << "the sample bank is missing from " << ONDIX_BUNDLE_DIR
+                                  << " (build ondix_bundle)";
+    ZQAudioData& audio = *rig.audio;
+    ZQPatch& patch = *rig.patch;
+    FrameStandIn& frame = rig.frame;
+    EditorStandIn& editor = rig.editor;
+    RecordingMidi& midi = rig.midi;
     patch.setIsMidiOn(true);
-    patch._ofController = &frame;
-    patch.setSeqAr(editor.getCurrentSeqArray());
     patch.setIsStart(true);
 
     std::vector<float> left(kFramesPerVideoFrame);
@@ -125,24 +141,12 @@ TEST(GenerativeStream, FiveMinutesThroughTheOutputLimiterStayBelowTheCeilingAndB
     const auto kOneDb = static_cast<float>(std::pow(10.0, -1.0 / 20.0)); // gain of -1 dB
     for (unsigned seed : {1u, 7u, 1234u}) {
         SCOPED_TRACE(seed);
-        Clock::enableVirtual();
-        RunLoop::main().reset();
-        platform::Bundle::main().setResourceDirectory(ONDIX_BUNDLE_DIR);
-        ZQAudioData audio;
-        audio.sampler->loadAllSamples();
-        ASSERT_EQ(audio.sampler->loadedVoiceCount(), 84);
+        StreamRig rig;
+        ASSERT_TRUE(rig.bankLoaded());
+        ZQAudioData& audio = *rig.audio;
+        ZQPatch& patch = *rig.patch;
+        const FrameStandIn& frame = rig.frame;
         platform::PeakLimiter limiter;
-
-        EditorStandIn editor;
-        editor.row = {0, 7, 2, 9, 4, 11, 6, 1, 8, 3, 10, 5};
-        FrameStandIn frame;
-        RecordingMidi midi;
-        ZQPatch patch;
-        patch.setAudioData(&audio);
-        patch.setSeqController(&editor);
-        patch.setMidi(&midi);
-        patch._ofController = &frame;
-        patch.setSeqAr(editor.getCurrentSeqArray());
         srandom(seed); // after the patch's own seeding: a different stream per row of the table
         patch.setIsStart(true);
 
