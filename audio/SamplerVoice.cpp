@@ -37,13 +37,24 @@ void mixHeld(const double* src, std::size_t stride, unsigned right, float e, flo
     }
 }
 
-// The same under a moving envelope (attack, decay, release), ticked frame by frame.
+// The same under a moving envelope (attack, decay, release): its values are ticked out one
+// after another into a small buffer, then mixed in a plain loop like the held case.
 void mixMoving(const double* src, std::size_t step, unsigned right, stk::ADSR& env, float g,
                float* __restrict sumL, float* __restrict sumR, unsigned frames) noexcept {
-    for (unsigned k = 0; k < frames; ++k) {
-        const auto e = static_cast<float>(env.tick());
-        sumL[k] += voiceSample(src[k * step], e, g);
-        sumR[k] += voiceSample(src[k * step + right], e, g);
+    constexpr unsigned kChunk = 256;
+    float values[kChunk];
+    for (unsigned start = 0; start < frames; start += kChunk) {
+        const unsigned n = std::min(kChunk, frames - start);
+        for (unsigned k = 0; k < n; ++k) {
+            values[k] = static_cast<float>(env.tick());
+        }
+        const double* s = src + start * step;
+        float* l = sumL + start;
+        float* r = sumR + start;
+        for (unsigned k = 0; k < n; ++k) {
+            l[k] += voiceSample(s[k * step], values[k], g);
+            r[k] += voiceSample(s[k * step + right], values[k], g);
+        }
     }
 }
 
