@@ -34,6 +34,7 @@ struct StreamRig {
         Clock::enableVirtual();
         RunLoop::main().reset();
         platform::Bundle::main().setResourceDirectory(ONDIX_BUNDLE_DIR);
+        srandom(1); // the unseeded sequence of a fresh launch, whatever ran before
         audio = std::make_unique<ZQAudioData>(); // before the first random range, as at launch
         audio->sampler->loadAllSamples();
         editor.row = {0, 7, 2, 9, 4, 11, 6, 1, 8, 3, 10, 5};
@@ -132,65 +133,63 @@ TEST(GenerativeStream, SixtySecondsOfAFullRowSoundAndEveryReportIsANoteOn) {
     EXPECT_TRUE(patch.makeNote()->noteArray().empty());
 }
 
-// What a listener gets: five minutes of a full row through the graph and the output's limiter,
-// for a few different random streams. Nothing may pass the limiter's ceiling, the limiter
-// may only ride the loudest moments, and the reverb's mono feed keeps the two sides level.
+// What a listener gets: five minutes of a full row through the graph and the output's limiter.
+// Nothing may pass the limiter's ceiling, the limiter may only ride the loudest moments, and
+// the reverb's mono feed keeps the two sides level. One stream: five minutes take a minute and
+// a half under the sanitizers.
 TEST(GenerativeStream, FiveMinutesThroughTheOutputLimiterStayBelowTheCeilingAndBalanced) {
     constexpr double kSeconds = 300.0;
     constexpr float kCeiling = 0.95f;                                    // -0.45 dBFS
     const auto kOneDb = static_cast<float>(std::pow(10.0, -1.0 / 20.0)); // gain of -1 dB
-    for (unsigned seed : {1u, 7u, 1234u}) {
-        SCOPED_TRACE(seed);
-        StreamRig rig;
-        ASSERT_TRUE(rig.bankLoaded());
-        ZQAudioData& audio = *rig.audio;
-        ZQPatch& patch = *rig.patch;
-        const FrameStandIn& frame = rig.frame;
-        platform::PeakLimiter limiter;
-        srandom(seed); // after the patch's own seeding: a different stream per row of the table
-        patch.setIsStart(true);
+    constexpr unsigned seed = 1234; // a busy stream: over 400 notes
+    StreamRig rig;
+    ASSERT_TRUE(rig.bankLoaded());
+    ZQAudioData& audio = *rig.audio;
+    ZQPatch& patch = *rig.patch;
+    const FrameStandIn& frame = rig.frame;
+    platform::PeakLimiter limiter;
+    srandom(seed); // after the patch's own seeding
+    patch.setIsStart(true);
 
-        std::vector<float> left(kFramesPerVideoFrame);
-        std::vector<float> right(kFramesPerVideoFrame);
-        std::vector<float> gains(kFramesPerVideoFrame);
-        double squaresL = 0.0;
-        double squaresR = 0.0;
-        double rawPeak = 0.0;
-        float peak = 0.0f;
-        long reduced = 0;
-        long frames = 0;
-        auto frameTimer = RunLoop::main().scheduleTimer(1.0 / 60.0, true, [&](platform::Timer&) {
-            patch.timerTick(1000.0f / 60.0f);
-            audio.process(left.data(), right.data(), kFramesPerVideoFrame);
-            for (unsigned i = 0; i < kFramesPerVideoFrame; ++i) {
-                rawPeak =
-                    std::max({rawPeak, std::fabs(double{left[i]}), std::fabs(double{right[i]})});
-            }
-            limiter.process(left.data(), right.data(), kFramesPerVideoFrame, gains.data());
-            for (unsigned i = 0; i < kFramesPerVideoFrame; ++i) {
-                squaresL += double{left[i]} * left[i];
-                squaresR += double{right[i]} * right[i];
-                peak = std::max({peak, std::fabs(left[i]), std::fabs(right[i])});
-                reduced += gains[i] < kOneDb ? 1 : 0;
-                ++frames;
-            }
-        });
-        RunLoop::main().advanceBy(kSeconds);
-        frameTimer->invalidate();
+    std::vector<float> left(kFramesPerVideoFrame);
+    std::vector<float> right(kFramesPerVideoFrame);
+    std::vector<float> gains(kFramesPerVideoFrame);
+    double squaresL = 0.0;
+    double squaresR = 0.0;
+    double rawPeak = 0.0;
+    float peak = 0.0f;
+    long reduced = 0;
+    long frames = 0;
+    auto frameTimer = RunLoop::main().scheduleTimer(1.0 / 60.0, true, [&](platform::Timer&) {
+        patch.timerTick(1000.0f / 60.0f);
+        audio.process(left.data(), right.data(), kFramesPerVideoFrame);
+        for (unsigned i = 0; i < kFramesPerVideoFrame; ++i) {
+            rawPeak = std::max({rawPeak, std::fabs(double{left[i]}), std::fabs(double{right[i]})});
+        }
+        limiter.process(left.data(), right.data(), kFramesPerVideoFrame, gains.data());
+        for (unsigned i = 0; i < kFramesPerVideoFrame; ++i) {
+            squaresL += double{left[i]} * left[i];
+            squaresR += double{right[i]} * right[i];
+            peak = std::max({peak, std::fabs(left[i]), std::fabs(right[i])});
+            reduced += gains[i] < kOneDb ? 1 : 0;
+            ++frames;
+        }
+    });
+    RunLoop::main().advanceBy(kSeconds);
+    frameTimer->invalidate();
 
-        const double balanceDb = 10.0 * std::log10(squaresL / squaresR);
-        const double reducedShare = static_cast<double>(reduced) / static_cast<double>(frames);
-        const double rms = std::sqrt((squaresL + squaresR) / (2.0 * static_cast<double>(frames)));
-        std::printf("seed %u: %zu notes, graph peak %.2f, out peak %.4f, rms %.4f, L-R %.2f dB, "
-                    "over 1 dB of gain reduction %.2f %% of the time\n",
-                    seed, frame.notes.size(), rawPeak, static_cast<double>(peak), rms, balanceDb,
-                    100.0 * reducedShare);
-        EXPECT_GT(frame.notes.size(), 100u);
-        EXPECT_LE(peak, kCeiling);
-        EXPECT_GT(rms, 0.01);
-        EXPECT_LT(std::fabs(balanceDb), 1.5);
-        EXPECT_LT(reducedShare, 0.03);
-    }
+    const double balanceDb = 10.0 * std::log10(squaresL / squaresR);
+    const double reducedShare = static_cast<double>(reduced) / static_cast<double>(frames);
+    const double rms = std::sqrt((squaresL + squaresR) / (2.0 * static_cast<double>(frames)));
+    std::printf("seed %u: %zu notes, graph peak %.2f, out peak %.4f, rms %.4f, L-R %.2f dB, "
+                "over 1 dB of gain reduction %.2f %% of the time\n",
+                seed, frame.notes.size(), rawPeak, static_cast<double>(peak), rms, balanceDb,
+                100.0 * reducedShare);
+    EXPECT_GT(frame.notes.size(), 100u);
+    EXPECT_LE(peak, kCeiling);
+    EXPECT_GT(rms, 0.01);
+    EXPECT_LT(std::fabs(balanceDb), 1.5);
+    EXPECT_LT(reducedShare, 0.03);
 }
 
 } // namespace
