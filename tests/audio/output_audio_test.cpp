@@ -8,10 +8,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <thread>
 #include <unistd.h>
+
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
 
 namespace {
 
@@ -85,6 +90,32 @@ TEST(OutputRenderCallback, PassesTheFrameCountAndTheLeftBufferFirst) {
         ASSERT_EQ(buffer[300 + i], -RampRender::outputAt(i)); // right: the next 300
     }
 }
+
+#if defined(__SSE__)
+// Lockstep renders run on the main thread: denormals are flushed inside each render call, as
+// on a device thread, and the main thread's own float mode is back once the call returns.
+TEST(OutputAudio, RenderCallsFlushDenormalsAndGiveTheCallerItsFloatModeBack) {
+    constexpr unsigned kFlushBits = 0x8040; // FTZ | DAZ
+    struct Probe {
+        static void render(float* left, float* right, unsigned frames, void* data) {
+            *static_cast<unsigned*>(data) = _mm_getcsr() & kFlushBits;
+            std::fill(left, left + frames, 0.0f);
+            std::fill(right, right + frames, 0.0f);
+        }
+    };
+    OutputConfigScope scope(config(Sink::Null, true));
+    OutputAudio out;
+    unsigned during = 0;
+    const unsigned before = _mm_getcsr();
+    _mm_setcsr(before & ~kFlushBits);
+    out.startOutputAudio(&Probe::render, &during);
+    EXPECT_EQ(OutputAudio::renderLockstep(735), 735u);
+    EXPECT_EQ(during, kFlushBits);
+    EXPECT_EQ(_mm_getcsr() & kFlushBits, 0u);
+    out.stopOutputAudio();
+    _mm_setcsr(before);
+}
+#endif
 
 TEST(OutputAudio, LockstepRendersOnlyWhenAskedInOneCallAFrame) {
     OutputConfigScope scope(config(Sink::Null, true));
