@@ -181,7 +181,7 @@ TEST(GenerativeStream, FiveMinutesThroughTheOutputLimiterStayBelowTheCeilingAndB
     const double balanceDb = 10.0 * std::log10(squaresL / squaresR);
     const double reducedShare = static_cast<double>(reduced) / static_cast<double>(frames);
     const double rms = std::sqrt((squaresL + squaresR) / (2.0 * static_cast<double>(frames)));
-    std::printf("seed %u: %zu notes, graph peak %.2f, out peak %.4f, rms %.4f, L-R %.2f dB, "
+    std::printf("seed %u: %zu notes, graph peak %.2f, out peak %.6f, rms %.4f, L-R %.2f dB, "
                 "over 1 dB of gain reduction %.2f %% of the time\n",
                 seed, frame.notes.size(), rawPeak, static_cast<double>(peak), rms, balanceDb,
                 100.0 * reducedShare);
