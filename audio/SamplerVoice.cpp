@@ -148,6 +148,8 @@ void SamplerVoice::render(float* sumL, float* sumR, unsigned frames) noexcept {
         count += span;
         // The span ends on the only frame of it that can release the key or end the voice.
         const std::int64_t last = count - 1;
+        // count / rate, as a product: rounded to float it is the same value (the quotient never
+        // lies within a rounding error of a float's rounding boundary), without a division.
         elapsed = static_cast<float>(static_cast<double>(last) * secondsPerFrame);
         if (last >= releaseCount && state == 1) { // elapsed >= duration
             state = 0;

@@ -69,7 +69,8 @@ struct SamplerVoice {
     double secondsPerFrame = 1.0 / stk::Stk::sampleRate();
     // The first counts at which `elapsed` reaches `duration` (key release) and
     // `duration` + 0.5 (idle). `elapsed` only grows with `count`, so comparing counts gives
-    // the very frames comparing times does, with less work per frame. Set with `duration`.
+    // the very frames comparing times does, with less work per frame (sampler_test.cpp,
+    // ReleasesAndEndsOnTheFramesTheTimeComparisonsGive). Set with `duration`.
     std::int64_t releaseCount = 0;
     std::int64_t idleCount = 0;
 
