@@ -25,8 +25,8 @@ inline float voiceSample(double sample, float envelope, float gain) noexcept {
     return static_cast<float>(sample * envelope * gain);
 }
 
-// Adds `frames` frames of a sample stream (`Stride` doubles a frame; 0 repeats one frame)
-// under a still envelope: a plain loop the compiler can vectorise.
+// Adds `frames` frames of a sample stream under a still envelope: a plain loop the compiler
+// can vectorise. Stride: doubles a frame (1 or 2), 0 to repeat one frame, 3 for `stride`.
 template <std::size_t Stride>
 void mixHeld(const double* src, std::size_t stride, unsigned right, float e, float g,
              float* __restrict sumL, float* __restrict sumR, unsigned frames) noexcept {
@@ -49,8 +49,8 @@ void mixMoving(const double* src, std::size_t step, unsigned right, stk::ADSR& e
             values[k] = static_cast<float>(env.tick());
         }
         const double* s = src + start * step;
-        float* l = sumL + start;
-        float* r = sumR + start;
+        float* __restrict l = sumL + start;
+        float* __restrict r = sumR + start;
         for (unsigned k = 0; k < n; ++k) {
             l[k] += voiceSample(s[k * step], values[k], g);
             r[k] += voiceSample(s[k * step + right], values[k], g);
