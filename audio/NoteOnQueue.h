@@ -12,8 +12,9 @@ struct NoteOnEvent {
     float amplitude;
 };
 
-// Single-producer, single-consumer ring: the main thread pushes, the render thread drains at
-// the start of every frame. Lock-free and allocation-free on both sides.
+// Single-producer, single-consumer ring: the main thread pushes, the render thread drains
+// before each voice's block. Lock-free and allocation-free on both sides; draining an empty
+// ring costs one atomic load.
 class NoteOnQueue {
 public:
     static constexpr std::size_t kCapacity = 256;
@@ -31,14 +32,14 @@ public:
 
     // Consumer: hands every waiting event, oldest first, to apply.
     template <typename Apply> void drain(Apply&& apply) {
-        const std::uint32_t tail = tail_.load(std::memory_order_relaxed);
         const std::uint32_t head = head_.load(std::memory_order_acquire);
-        if (head == tail) {
+        if (head == read_) {
             return;
         }
-        for (std::uint32_t i = tail; i != head; ++i) {
+        for (std::uint32_t i = read_; i != head; ++i) {
             apply(slots_[i % kCapacity]);
         }
+        read_ = head;
         tail_.store(head, std::memory_order_release);
     }
 
@@ -46,5 +47,6 @@ private:
     static_assert((kCapacity & (kCapacity - 1)) == 0, "the indices wrap at 2^32");
     std::array<NoteOnEvent, kCapacity> slots_{};
     alignas(64) std::atomic<std::uint32_t> head_{0}; // next slot to write (producer)
-    alignas(64) std::atomic<std::uint32_t> tail_{0}; // next slot to read (consumer)
+    alignas(64) std::atomic<std::uint32_t> tail_{0}; // next slot to read, for the producer
+    std::uint32_t read_ = 0;                         // the same, the consumer's own copy
 };

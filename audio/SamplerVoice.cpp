@@ -3,7 +3,9 @@
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Log.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <limits>
 #include <string>
 
@@ -17,6 +19,47 @@ struct StkErrorText : stk::Stk {
         oStream_.clear();
     }
 };
+
+// One voice sample: the products formed in double precision and stored as float.
+inline float voiceSample(double sample, float envelope, float gain) noexcept {
+    return static_cast<float>(sample * envelope * gain);
+}
+
+// Adds `frames` frames of a sample stream under a still envelope: a plain loop the compiler
+// can vectorise. Stride: doubles a frame (1 or 2), 0 to repeat one frame, 3 for `stride`.
+template <std::size_t Stride>
+void mixHeld(const double* src, std::size_t stride, unsigned right, float e, float g,
+             float* __restrict sumL, float* __restrict sumR, unsigned frames) noexcept {
+    const std::size_t step = Stride == 0 ? 0 : (Stride > 2 ? stride : Stride);
+    for (unsigned k = 0; k < frames; ++k) {
+        sumL[k] += voiceSample(src[k * step], e, g);
+        sumR[k] += voiceSample(src[k * step + right], e, g);
+    }
+}
+
+// The same under a moving envelope (attack, decay, release): its values are ticked out one
+// after another into a small buffer, then mixed in a plain loop like the held case.
+void mixMoving(const double* src, std::size_t step, unsigned right, stk::ADSR& env, float g,
+               float* __restrict sumL, float* __restrict sumR, unsigned frames) noexcept {
+    constexpr unsigned kChunk = 256;
+    float values[kChunk];
+    for (unsigned start = 0; start < frames; start += kChunk) {
+        const unsigned n = std::min(kChunk, frames - start);
+        for (unsigned k = 0; k < n; ++k) {
+            values[k] = static_cast<float>(env.tick());
+        }
+        const double* s = src + start * step;
+        float* __restrict l = sumL + start;
+        float* __restrict r = sumR + start;
+        for (unsigned k = 0; k < n; ++k) {
+            l[k] += voiceSample(s[k * step], values[k], g);
+            r[k] += voiceSample(s[k * step + right], values[k], g);
+        }
+    }
+}
+
+// Past the end of a file the reader gives zeros on every channel.
+constexpr double kSilence[2] = {0.0, 0.0};
 
 } // namespace
 
@@ -83,6 +126,123 @@ void SamplerVoice::applyNoteOn(float durationSeconds, float noteAmplitude) {
     env->setReleaseTime(kStealSeconds);
     env->keyOff();
     count = -static_cast<std::int64_t>(stk::Stk::sampleRate() * kStealSeconds);
+}
+
+void SamplerVoice::tick(float* left, float* right) noexcept {
+    float l = 0.0f;
+    float r = 0.0f;
+    render(&l, &r, 1);
+    *left = outL;
+    *right = outR;
+}
+
+void SamplerVoice::render(float* sumL, float* sumR, unsigned frames) noexcept {
+    unsigned done = 0;
+    while (done < frames && !idle) {
+        if (count == 0 && triggered) {
+            startNote();
+        }
+        const unsigned span = spanFrames(frames - done);
+        renderSpan(sumL + done, sumR + done, span);
+        done += span;
+        count += span;
+        // The span ends on the only frame of it that can release the key or end the voice.
+        const std::int64_t last = count - 1;
+        // count / rate, as a product: rounded to float it is the same value (the quotient never
+        // lies within a rounding error of a float's rounding boundary), without a division.
+        elapsed = static_cast<float>(static_cast<double>(last) * secondsPerFrame);
+        if (last >= releaseCount && state == 1) { // elapsed >= duration
+            state = 0;
+            env->keyOff();
+        }
+        if (last >= idleCount) { // elapsed >= duration + 0.5
+            idle = true;
+        }
+    }
+}
+
+void SamplerVoice::startNote() noexcept {
+    envelope.setReleaseTime(kReleaseSeconds);
+    reader.reset();
+    envelope.keyOn();
+    state = 1;
+    gain = amplitude;
+}
+
+// How many of the next `frames` frames render alike: up to the frame before a stolen voice
+// restarts, up to and including the frame that releases the key or ends the voice, and
+// within the frames the reader can give directly.
+unsigned SamplerVoice::spanFrames(unsigned frames) noexcept {
+    std::int64_t limit = frames;
+    auto endOn = [this, &limit](std::int64_t target) {
+        if (count >= target) {
+            limit = 1;
+        } else if (target < count + limit) {
+            limit = target - count + 1;
+        }
+    };
+    if (count < 0) {
+        limit = std::min<std::int64_t>(limit, -count);
+    }
+    if (state == 1) {
+        endOn(releaseCount);
+    }
+    endOn(idleCount);
+    if (const std::size_t direct = reader.directFrames(); direct > 0) {
+        limit = std::min(limit, static_cast<std::int64_t>(direct));
+    } else if (reader.endsOnNextTick()) {
+        limit = 1;
+    }
+    return static_cast<unsigned>(limit);
+}
+
+void SamplerVoice::renderSpan(float* sumL, float* sumR, unsigned frames) noexcept {
+    const float g = gain;
+    const unsigned right = mono ? 0 : 1;
+    const std::size_t direct = reader.directFrames();
+    if (direct == 0 && !reader.isFinished()) {
+        // Another file rate (interpolated), or the step past the last frame: STK's own reads.
+        for (unsigned k = 0; k < frames; ++k) {
+            const auto e = static_cast<float>(envelope.tick());
+            const double s0 = reader.tick(0);
+            const double s1 = reader.lastOut(right);
+            outL = voiceSample(s0, e, g);
+            outR = voiceSample(s1, e, g);
+            sumL[k] += outL;
+            sumR[k] += outR;
+        }
+        return;
+    }
+    const double* src = direct > 0 ? reader.directData() : kSilence;
+    const std::size_t step = direct > 0 ? reader.channels() : 0;
+    const std::size_t lastFrame = (frames - 1) * step;
+    if (envelope.holdsStill()) {
+        const auto e = static_cast<float>(envelope.value());
+        switch (step) {
+        case 0:
+            mixHeld<0>(src, step, right, e, g, sumL, sumR, frames);
+            break;
+        case 1:
+            mixHeld<1>(src, step, right, e, g, sumL, sumR, frames);
+            break;
+        case 2:
+            mixHeld<2>(src, step, right, e, g, sumL, sumR, frames);
+            break;
+        default:
+            mixHeld<3>(src, step, right, e, g, sumL, sumR, frames);
+            break;
+        }
+        outL = voiceSample(src[lastFrame], e, g);
+        outR = voiceSample(src[lastFrame + right], e, g);
+    } else {
+        mixMoving(src, step, right, envelope, g, sumL, sumR, frames);
+        const auto e = static_cast<float>(envelope.value());
+        outL = voiceSample(src[lastFrame], e, g);
+        outR = voiceSample(src[lastFrame + right], e, g);
+    }
+    if (direct > 0) {
+        reader.skipDirect(frames);
+    }
 }
 
 void SamplerVoice::updateEndCounts() {

@@ -1,7 +1,8 @@
 #pragma once
 
-#include <stk/ADSR.h>
-#include <stk/FileWvIn.h>
+#include "audio/VoiceEnvelope.h"
+#include "audio/VoiceReader.h"
+
 #include <stk/Stk.h>
 
 #include <atomic>
@@ -33,13 +34,19 @@ struct SamplerVoice {
 
     // Render thread: the steps of a note-on (the caller arms, the render thread applies).
     void applyNoteOn(float durationSeconds, float noteAmplitude);
-    // Render thread: one stereo frame, written to both outputs and to outL/outR.
-    void tick(float* left, float* right);
+    // Render thread: renders the next `frames` frames of a busy voice and adds them to the
+    // per-frame sums, stopping early when the voice goes idle. The same floats, frame by frame,
+    // as that many ticks would give (tests/audio/block_render_test.cpp holds the frame-by-frame
+    // reference). outL/outR hold the last frame rendered.
+    void render(float* sumL, float* sumR, unsigned frames) noexcept;
+    // Render thread: one stereo frame of a busy voice, written to both outputs and to
+    // outL/outR.
+    void tick(float* left, float* right) noexcept;
 
     // The envelope and the reader live inside the voice (a voice's working set stays
     // together in memory); env and file point at them.
-    stk::ADSR envelope;
-    stk::FileWvIn reader{kChunkThreshold, kChunkSize};
+    VoiceEnvelope envelope;
+    VoiceReader reader{kChunkThreshold, kChunkSize};
     stk::ADSR* const env = &envelope;
     stk::FileWvIn* const file = &reader;
     float amplitude = 0.0f;
@@ -62,51 +69,15 @@ struct SamplerVoice {
     double secondsPerFrame = 1.0 / stk::Stk::sampleRate();
     // The first counts at which `elapsed` reaches `duration` (key release) and
     // `duration` + 0.5 (idle). `elapsed` only grows with `count`, so comparing counts gives
-    // the very frames comparing times does, with less work per frame. Set with `duration`.
+    // the very frames comparing times does, with less work per frame (sampler_test.cpp,
+    // ReleasesAndEndsOnTheFramesTheTimeComparisonsGive). Set with `duration`.
     std::int64_t releaseCount = 0;
     std::int64_t idleCount = 0;
 
 private:
+    void startNote() noexcept;
+    unsigned spanFrames(unsigned frames) noexcept;
+    void renderSpan(float* sumL, float* sumR, unsigned frames) noexcept;
     void updateEndCounts();
     std::int64_t firstCountReaching(double seconds) const;
 };
-
-// Inline: it runs for every busy voice in every frame.
-inline void SamplerVoice::tick(float* left, float* right) {
-    // The members themselves, not env/file: calls on an object of known type need no
-    // virtual dispatch.
-    const std::int64_t frame = count;
-    // count / rate, as a product: rounded to float it is the same value (the quotient never
-    // lies within a rounding error of a float's rounding boundary), without a division.
-    elapsed = static_cast<float>(static_cast<double>(frame) * secondsPerFrame);
-    if (frame == 0 && triggered) {
-        envelope.setReleaseTime(kReleaseSeconds);
-        reader.reset();
-        envelope.keyOn();
-        state = 1;
-        gain = amplitude;
-    }
-    float l = 0.0f;
-    float r = 0.0f;
-    if (triggered) {
-        const auto e = static_cast<float>(envelope.tick());
-        const double s0 = reader.tick(0);
-        const double s1 = reader.lastOut(mono ? 0 : 1);
-        l = static_cast<float>(s0 * e * gain);
-        r = static_cast<float>(s1 * e * gain);
-    }
-    outL = l;
-    outR = r;
-    *left = l;
-    *right = r;
-    if (!idle) {
-        ++count;
-    }
-    if (frame >= releaseCount && state == 1) { // elapsed >= duration
-        state = 0;
-        envelope.keyOff();
-    }
-    if (frame >= idleCount) { // elapsed >= duration + 0.5
-        idle = true;
-    }
-}

@@ -2,6 +2,7 @@
 
 #include <stk/FreeVerb.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -46,7 +47,7 @@ ZQAudioData::~ZQAudioData() {
     std::fflush(stdout);
 }
 
-void ZQAudioData::process(float* left, float* right, unsigned frames) {
+void ZQAudioData::process(float* left, float* right, unsigned frames) noexcept {
     ZQSampler& bank = *sampler;
     bank.beginRender();
 
@@ -59,20 +60,27 @@ void ZQAudioData::process(float* left, float* right, unsigned frames) {
     FeedbackDelay& dlyL = *delayL;
     FeedbackDelay& dlyR = *delayR;
     stk::FreeVerb& verb = *reverb;
-    for (unsigned i = 0; i < frames; ++i) {
-        bank.renderFrame();
-        const float l = bank.sumL;
-        const float r = bank.sumR;
-        const double dL = dlyL.tick(l);
-        const double dR = dlyR.tick(r);
-        const double mono = static_cast<double>(l) * (1.0 - static_cast<double>(mL)) +
-                            static_cast<double>(mL * static_cast<float>(dL)) +
-                            static_cast<double>(r) * (1.0 - static_cast<double>(mR)) +
-                            static_cast<double>(mR * static_cast<float>(dR));
-        left[i] = static_cast<float>(verb.tick(mono, 0.0));
-        right[i] = static_cast<float>(verb.lastFrame()[1]);
-        lastOutL.store(left[i], std::memory_order_relaxed);
-        lastOutR.store(right[i], std::memory_order_relaxed);
+    for (unsigned start = 0; start < frames; start += kBlockFrames) {
+        const unsigned n = std::min(kBlockFrames, frames - start);
+        bank.renderBlock(voiceSumL_.data(), voiceSumR_.data(), n);
+        for (unsigned k = 0; k < n; ++k) {
+            const float l = voiceSumL_[k];
+            const float r = voiceSumR_[k];
+            const double dL = dlyL.tick(l);
+            const double dR = dlyR.tick(r);
+            const double mono = static_cast<double>(l) * (1.0 - static_cast<double>(mL)) +
+                                static_cast<double>(mL * static_cast<float>(dL)) +
+                                static_cast<double>(r) * (1.0 - static_cast<double>(mR)) +
+                                static_cast<double>(mR * static_cast<float>(dR));
+            // The mono signal on both inputs: this STK sums its two inputs, so a right input
+            // of 0.0 would halve the feed and leave the right output without its dry part.
+            left[start + k] = static_cast<float>(verb.tick(mono, mono));
+            right[start + k] = static_cast<float>(verb.lastFrame()[1]);
+        }
+    }
+    if (frames > 0) {
+        lastOutL.store(left[frames - 1], std::memory_order_relaxed);
+        lastOutR.store(right[frames - 1], std::memory_order_relaxed);
     }
 
     bank.endRender();

@@ -4,6 +4,7 @@
 #include "audio/Smooth.h"
 #include "audio/ZQSampler.h"
 
+#include <array>
 #include <atomic>
 #include <memory>
 
@@ -15,7 +16,8 @@ class FreeVerb;
 // delay mixed in by a gliding wet amount, summed to mono and sent through a stereo reverb.
 //
 // Threads: process on the render thread only. The four setters run on the main thread and
-// the frame controller reads lastOutL/lastOutR there; those six floats are relaxed atomics.
+// the frame controller reads lastOutL/lastOutR there; those six floats are relaxed atomics,
+// and process stores the two levels once per call.
 // Everything else belongs to the render thread once the output runs.
 struct ZQAudioData {
     // Draws the two delay times from random(): unseeded, so they repeat at every launch.
@@ -32,7 +34,7 @@ struct ZQAudioData {
 
     // Renders `frames` frames into the two non-interleaved buffers. Allocates nothing, locks
     // nothing. Any count, 0 included (which still pushes the four smoothers once).
-    void process(float* left, float* right, unsigned frames);
+    void process(float* left, float* right, unsigned frames) noexcept;
 
     std::unique_ptr<ZQSampler> sampler;
     std::unique_ptr<stk::FreeVerb> reverb;
@@ -48,4 +50,12 @@ struct ZQAudioData {
     std::unique_ptr<Smooth> feedbackSmoothR;
     std::unique_ptr<Smooth> mixSmoothL;
     std::unique_ptr<Smooth> mixSmoothR;
+
+    // The voices render a call in blocks of up to this many frames.
+    static constexpr unsigned kBlockFrames = 512;
+
+private:
+    // Render thread: the voice sums of the block being rendered.
+    std::array<float, kBlockFrames> voiceSumL_{};
+    std::array<float, kBlockFrames> voiceSumR_{};
 };

@@ -5,6 +5,8 @@
 #include <stk/FileWvIn.h>
 #include <stk/Stk.h>
 
+#include <algorithm>
+#include <bit>
 #include <thread>
 
 ZQSampler::ZQSampler() {
@@ -64,7 +66,7 @@ void ZQSampler::waitForRenderCallToEnd() const {
     }
 }
 
-void ZQSampler::beginRender() {
+void ZQSampler::beginRender() noexcept {
     renderCalls_.fetch_add(1, std::memory_order_seq_cst);
     for (std::size_t i = 0; i < voices.size(); ++i) {
         SamplerVoice& v = voices[i];
@@ -76,15 +78,55 @@ void ZQSampler::beginRender() {
     }
 }
 
-void ZQSampler::endRender() {
+void ZQSampler::endRender() noexcept {
     renderCalls_.fetch_add(1, std::memory_order_release);
 }
 
-void ZQSampler::applyNoteOn(const NoteOnEvent& event) {
+void ZQSampler::applyNoteOn(const NoteOnEvent& event) noexcept {
     const auto i = static_cast<std::size_t>(event.voice);
     if (!renderable_[i]) {
         return; // its sample is missing or still loading: the voice stays idle
     }
     voices[i].applyNoteOn(event.durationSeconds, event.amplitude);
     busy_[i / 64] |= std::uint64_t{1} << (i % 64);
+}
+
+std::size_t ZQSampler::nextBusyVoice(std::size_t from) const noexcept {
+    for (std::size_t word = from / 64; word < busy_.size(); ++word) {
+        std::uint64_t bits = busy_[word];
+        if (word == from / 64) {
+            bits &= ~std::uint64_t{0} << (from % 64);
+        }
+        if (bits != 0) {
+            return word * 64 + static_cast<std::size_t>(std::countr_zero(bits));
+        }
+    }
+    return kVoiceCount;
+}
+
+void ZQSampler::renderBlock(float* left, float* right, unsigned frames) noexcept {
+    std::fill(left, left + frames, 0.0f);
+    std::fill(right, right + frames, 0.0f);
+    if (frames == 0) {
+        return;
+    }
+    const auto apply = [this](const NoteOnEvent& e) { applyNoteOn(e); };
+    std::size_t i = 0;
+    while (true) {
+        // Before each voice's block, so a note-on reaches its voice by its next frame; a
+        // note-on for a voice already rendered in this call waits for the next one.
+        noteOns_.drain(apply);
+        i = nextBusyVoice(i);
+        if (i >= voices.size()) {
+            break;
+        }
+        SamplerVoice& v = voices[i];
+        v.render(left, right, frames);
+        if (v.isIdle()) {
+            busy_[i / 64] &= ~(std::uint64_t{1} << (i % 64));
+        }
+        ++i;
+    }
+    sumL = left[frames - 1];
+    sumR = right[frames - 1];
 }

@@ -12,9 +12,9 @@
 // A note asked for again while it sounds takes its own voice over after a 10 ms fade.
 //
 // Threads: noteOn on the main thread; loadAllSamples on one loader thread; the render calls
-// (beginRender, renderFrame, endRender) on the render thread. Note-ons cross over through a
-// lock-free queue and take effect on the voice's next rendered frame; a voice whose sample is
-// not loaded is never ticked.
+// (beginRender, renderBlock or renderFrame, endRender) on the render thread. Note-ons cross
+// over through a lock-free queue, drained before each voice's block, and take effect on the
+// voice's next rendered frame; a voice whose sample is not loaded is never ticked.
 struct ZQSampler {
     static constexpr int kFirstNote = 12;
     static constexpr int kLastNote = 95;
@@ -35,19 +35,29 @@ struct ZQSampler {
 
     // Render thread, once per render call: marks the call as running and stops voices whose
     // sample is not loaded.
-    void beginRender();
-    // Render thread, once per frame: applies waiting note-ons, then ticks every busy voice
-    // into sumL/sumR.
-    void renderFrame();
+    void beginRender() noexcept;
+    // Render thread: writes the sums of the busy voices for the next `frames` frames, voice
+    // after voice in index order (the additions of frame-by-frame rendering, in the same
+    // order), applying waiting note-ons before each voice's block. sumL/sumR then hold the
+    // last frame's sums.
+    void renderBlock(float* left, float* right, unsigned frames) noexcept;
+    // Render thread: one frame, into sumL/sumR.
+    void renderFrame() noexcept {
+        float l;
+        float r;
+        renderBlock(&l, &r, 1);
+    }
     // Render thread, at the end of the render call.
-    void endRender();
+    void endRender() noexcept;
 
     std::array<SamplerVoice, kVoiceCount> voices;
     float sumL = 0.0f;
     float sumR = 0.0f;
 
 private:
-    void applyNoteOn(const NoteOnEvent& event);
+    void applyNoteOn(const NoteOnEvent& event) noexcept;
+    // The first busy voice at or after `from`, or kVoiceCount.
+    std::size_t nextBusyVoice(std::size_t from) const noexcept;
     void waitForRenderCallToEnd() const;
 
     NoteOnQueue noteOns_;
@@ -61,29 +71,3 @@ private:
     // voices, still in index order.
     std::array<std::uint64_t, 2> busy_{};
 };
-
-inline void ZQSampler::renderFrame() {
-    noteOns_.drain([this](const NoteOnEvent& e) { applyNoteOn(e); });
-    // Summed in locals (same order, same single precision) and stored once, so the sums do
-    // not make a round trip through memory for every voice.
-    float l = 0.0f;
-    float r = 0.0f;
-    for (std::size_t word = 0; word < busy_.size(); ++word) {
-        std::uint64_t bits = busy_[word];
-        while (bits != 0) {
-            const auto bit = static_cast<std::size_t>(std::countr_zero(bits));
-            bits &= bits - 1;
-            SamplerVoice& v = voices[word * 64 + bit];
-            float voiceL;
-            float voiceR;
-            v.tick(&voiceL, &voiceR);
-            l += voiceL;
-            r += voiceR;
-            if (v.isIdle()) {
-                busy_[word] &= ~(std::uint64_t{1} << bit);
-            }
-        }
-    }
-    sumL = l;
-    sumR = r;
-}

@@ -1,12 +1,16 @@
-// The sound engine's costs: the render graph against the bare STK work it is built on, and
-// loading the sample bank (time and resident memory). Reports figures; never fails.
+// The sound engine's costs: the render graph against the bare STK work it is built on and
+// against the floor of reading the same sample streams, and loading the sample bank (time and
+// resident memory). Reports figures; never fails.
 //
 //   rtf: seconds of audio rendered per second of CPU on one core.
+//
+// Every row times the same outside work: a render call into two buffers, nothing scanned.
 
 #include "audio/ZQAudioData.h"
 #include "platform/foundation/Bundle.h"
 
 #include <stk/ADSR.h>
+#include <stk/FileRead.h>
 #include <stk/FileWvIn.h>
 #include <stk/FreeVerb.h>
 
@@ -63,6 +67,14 @@ double residentBytes() {
     return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE));
 }
 
+// Seconds of audio per second of CPU, and how many voices played.
+void reportRenderRate(benchmark::State& state, const std::vector<int>& notes) {
+    state.counters["rtf"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * kFrames / kSampleRate,
+                           benchmark::Counter::kIsRate);
+    state.counters["voices"] = static_cast<double>(notes.size());
+}
+
 void renderGraph(benchmark::State& state, const std::vector<int>& notes) {
     if (!bankPresent()) {
         state.SkipWithError("the sample bank is not built (target ondix_bundle)");
@@ -81,7 +93,6 @@ void renderGraph(benchmark::State& state, const std::vector<int>& notes) {
     data.setFeedbackR(0.5f);
     data.setMixL(0.2f);
     data.setMixR(0.25f);
-    float peak = 0.0f;
     int call = 0;
     for (auto _ : state) {
         if (call++ % kCallsPerStrike == 0) {
@@ -91,18 +102,14 @@ void renderGraph(benchmark::State& state, const std::vector<int>& notes) {
         }
         data.process(left.data(), right.data(), kFrames);
         benchmark::DoNotOptimize(left.data());
-        for (unsigned i = 0; i < kFrames; ++i) {
-            peak = std::max({peak, std::fabs(left[i]), std::fabs(right[i])});
-        }
+        benchmark::DoNotOptimize(right.data());
     }
-    state.counters["rtf"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) * kFrames / kSampleRate,
-                           benchmark::Counter::kIsRate);
-    state.counters["voices"] = static_cast<double>(notes.size());
-    state.counters["peak"] = peak;
+    reportRenderRate(state, notes);
 }
 
-// The floor: the same voices' readers and envelopes and the reverb, in a plain loop.
+// The library's own way: the same voices' readers and envelopes and the reverb, a tick a
+// voice and frame. Leaves out what the graph does besides: the two delays, the smoothers and
+// the note-on hand-over.
 void bareStk(benchmark::State& state, const std::vector<int>& notes) {
     if (!bankPresent()) {
         state.SkipWithError("the sample bank is not built (target ondix_bundle)");
@@ -141,15 +148,68 @@ void bareStk(benchmark::State& state, const std::vector<int>& notes) {
                 l += v->file.tick(0) * e;
                 r += v->file.lastOut(1) * e;
             }
-            left[i] = static_cast<float>(verb.tick(l + r, 0.0));
+            const double mono = l + r;
+            left[i] = static_cast<float>(verb.tick(mono, mono));
             right[i] = static_cast<float>(verb.lastFrame()[1]);
         }
         benchmark::DoNotOptimize(left.data());
+        benchmark::DoNotOptimize(right.data());
     }
-    state.counters["rtf"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) * kFrames / kSampleRate,
-                           benchmark::Counter::kIsRate);
-    state.counters["voices"] = static_cast<double>(notes.size());
+    reportRenderRate(state, notes);
+}
+
+// The floor: the memory and reverb cost any renderer of these voices pays. Each sample stream
+// is read, scaled by a constant and summed into per-frame float sums, voice after voice, and
+// one reverb tick a frame takes the mono sum. No envelopes, no delays, no smoothers, no
+// events.
+void streamFloor(benchmark::State& state, const std::vector<int>& notes) {
+    if (!bankPresent()) {
+        state.SkipWithError("the sample bank is not built (target ondix_bundle)");
+        return;
+    }
+    std::vector<stk::StkFrames> streams;
+    for (int note : notes) {
+        stk::FileRead file(platform::Bundle::main().pathForResource(std::to_string(note), "aif"));
+        stk::StkFrames frames(file.fileSize(), file.channels());
+        file.read(frames, 0, true);
+        streams.push_back(std::move(frames));
+    }
+    stk::FreeVerb verb;
+    verb.setDamping(0.3);
+    verb.setEffectMix(0.3);
+    verb.setRoomSize(0.9);
+    verb.setWidth(0.8);
+    std::vector<float> left(kFrames), right(kFrames), sumL(kFrames), sumR(kFrames);
+    std::size_t position = 0;
+    int call = 0;
+    for (auto _ : state) {
+        if (call++ % kCallsPerStrike == 0) {
+            position = 0;
+        }
+        std::fill(sumL.begin(), sumL.end(), 0.0f);
+        std::fill(sumR.begin(), sumR.end(), 0.0f);
+        for (stk::StkFrames& s : streams) {
+            const std::size_t channels = s.channels();
+            const std::size_t n =
+                position >= s.frames() ? 0 : std::min<std::size_t>(kFrames, s.frames() - position);
+            const double* d = &s[position * channels];
+            float* __restrict l = sumL.data();
+            float* __restrict r = sumR.data();
+            for (std::size_t k = 0; k < n; ++k) {
+                l[k] += static_cast<float>(d[k * channels] * kAmplitude);
+                r[k] += static_cast<float>(d[k * channels + 1] * kAmplitude);
+            }
+        }
+        for (unsigned i = 0; i < kFrames; ++i) {
+            const double mono = static_cast<double>(sumL[i]) + sumR[i];
+            left[i] = static_cast<float>(verb.tick(mono, mono));
+            right[i] = static_cast<float>(verb.lastFrame()[1]);
+        }
+        position += kFrames;
+        benchmark::DoNotOptimize(left.data());
+        benchmark::DoNotOptimize(right.data());
+    }
+    reportRenderRate(state, notes);
 }
 
 void BM_RenderGraph_typical(benchmark::State& state) {
@@ -163,6 +223,13 @@ void BM_BareStk_typical(benchmark::State& state) {
 }
 void BM_BareStk_all_voices(benchmark::State& state) {
     bareStk(state, allNotes());
+}
+
+void BM_StreamFloor_typical(benchmark::State& state) {
+    streamFloor(state, kTypicalNotes);
+}
+void BM_StreamFloor_all_voices(benchmark::State& state) {
+    streamFloor(state, allNotes());
 }
 
 void BM_LoadBank(benchmark::State& state) {
@@ -197,4 +264,8 @@ BENCHMARK(BM_RenderGraph_all_voices)
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BareStk_typical)->Name("BM_BareStk/typical")->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BareStk_all_voices)->Name("BM_BareStk/all_voices")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StreamFloor_typical)->Name("BM_StreamFloor/typical")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StreamFloor_all_voices)
+    ->Name("BM_StreamFloor/all_voices")
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LoadBank)->Unit(benchmark::kMillisecond)->Iterations(3);

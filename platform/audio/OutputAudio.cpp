@@ -4,6 +4,8 @@
 #include "platform/audio/DeviceOutput.h"
 #include "platform/audio/OutputUnit.h"
 #include "platform/audio/PacedOutputUnit.h"
+#include "platform/audio/PeakLimiter.h"
+#include "platform/audio/ScopedFlushDenormals.h"
 #include "platform/audio/WavFileWriter.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -11,10 +13,6 @@
 
 #include <cstdlib>
 #include <cstring>
-
-#if defined(__SSE__)
-#include <xmmintrin.h>
-#endif
 
 namespace platform {
 
@@ -24,6 +22,10 @@ std::atomic<void*> renderData{nullptr};
 namespace {
 
 std::atomic<std::uint64_t> framesRendered{0};
+
+// Between the render function and every sink. Only one unit renders at a time, and it is
+// reset while none does (startOutputAudio).
+PeakLimiter outputLimiter;
 
 // The holder the automation and virtual time talk to: the latest one built (main thread).
 OutputAudio* currentHolder = nullptr;
@@ -47,6 +49,7 @@ void stopOutputAtExit() {
 } // namespace
 
 void renderInto(float* left, float* right, unsigned frames) {
+    const ScopedFlushDenormals ftz; // for this call only; the caller's float mode comes back
     RenderFunction fn = renderFunction.load(std::memory_order_acquire);
     void* data = renderData.load(std::memory_order_acquire);
     if (fn != nullptr) {
@@ -55,18 +58,12 @@ void renderInto(float* left, float* right, unsigned frames) {
         std::memset(left, 0, sizeof(float) * frames);
         std::memset(right, 0, sizeof(float) * frames);
     }
+    outputLimiter.process(left, right, frames);
     framesRendered.fetch_add(frames, std::memory_order_relaxed);
-}
-
-void enableFlushDenormalsToZero() {
-#if defined(__SSE__)
-    _mm_setcsr(_mm_getcsr() | 0x8040); // FTZ | DAZ
-#endif
 }
 
 int outputRenderCallback(void* outputBuffer, void* /*inputBuffer*/, unsigned int frames,
                          double /*streamTime*/, unsigned int /*status*/, void* /*userData*/) {
-    enableFlushDenormalsToZero();
     auto* buffer = static_cast<float*>(outputBuffer);
     renderInto(buffer, buffer + frames, frames);
     return 0;
@@ -163,6 +160,7 @@ void OutputAudio::createOutputUnit() {
 
 void OutputAudio::startOutputAudio(RenderFunction fn, void* data) {
     stopOutputAudio();
+    outputLimiter.reset(); // no unit renders now
     renderData.store(data, std::memory_order_release);
     renderFunction.store(fn, std::memory_order_release);
     createOutputUnit();

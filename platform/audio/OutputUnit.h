@@ -21,12 +21,9 @@ public:
 
 namespace platform {
 
-// Pulls `frames` frames from renderFunction into the two buffers (silence when none is set)
-// and counts them. Every unit renders through this, on its render thread.
+// Pulls `frames` frames from renderFunction into the two buffers (silence when none is set),
+// with denormals flushed for the call, passes them through the output's peak limiter and
+// counts them. Every unit renders through this, on its render thread.
 void renderInto(float* left, float* right, unsigned frames);
-
-// Sets flush-to-zero and denormals-are-zero on the calling thread, so decaying reverb and
-// delay tails never fall into slow denormal arithmetic. Render threads only.
-void enableFlushDenormalsToZero();
 
 } // namespace platform

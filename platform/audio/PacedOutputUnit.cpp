@@ -44,7 +44,6 @@ void PacedOutputUnit::stop() {
 
 void PacedOutputUnit::run() {
     using Clock = std::chrono::steady_clock;
-    enableFlushDenormalsToZero();
     const auto block = std::chrono::duration_cast<Clock::duration>(
         std::chrono::duration<double>(kBlockFrames / kSampleRate));
     auto due = Clock::now();

@@ -1,5 +1,6 @@
 #include "tests/audio/OutputTestSupport.h"
 
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -26,6 +27,12 @@ void RampRender::render(float* left, float* right, unsigned frames, void* data) 
     self->frames.store(first + frames);
     self->lastFrames.store(frames);
     self->calls.fetch_add(1);
+}
+
+float RampRender::outputAt(std::uint64_t k, std::uint64_t start) {
+    constexpr std::uint64_t kLookahead = 221; // 5 ms at 44100 Hz, rounded up
+    static const auto trim = static_cast<float>(std::pow(10.0, -6.0 / 20.0));
+    return k - start < kLookahead ? 0.0f : leftAt(k - kLookahead) * trim;
 }
 
 namespace {

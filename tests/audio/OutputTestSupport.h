@@ -21,11 +21,15 @@ private:
     platform::AudioOutputConfig previous_;
 };
 
-// A render function that writes a known ramp (left k/1024, right -k/1024 for the k-th frame
-// ever rendered) and counts its calls.
+// A render function that writes a known ramp (left (k mod 1024)/1024, right the negative, for
+// the k-th frame ever rendered) and counts its calls. It stays below full scale, so the
+// output's limiter passes it unchanged but for its trim and look-ahead (outputAt).
 struct RampRender {
     static void render(float* left, float* right, unsigned frames, void* data);
-    static float leftAt(std::uint64_t k) { return static_cast<float>(k % 4096) / 1024.0f; }
+    static float leftAt(std::uint64_t k) { return static_cast<float>(k % 1024) / 1024.0f; }
+    // Left sample k of the output of a unit started at frame `start`: the ramp 5 ms
+    // (221 frames) late, after silence, times the trim of -6 dB.
+    static float outputAt(std::uint64_t k, std::uint64_t start = 0);
 
     std::atomic<long> calls{0};
     std::atomic<std::uint64_t> frames{0};

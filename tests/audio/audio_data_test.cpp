@@ -1,12 +1,12 @@
 #include "audio/ZQAudioData.h"
 #include "tests/audio/AudioTestSupport.h"
-
-#include <stk/FreeVerb.h>
+#include "tests/audio/FreeverbModel.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <vector>
@@ -123,17 +123,14 @@ TEST_F(AudioDataTest, LastOutputPairIsTheLastSamplesWritten) {
 }
 
 // The graph as its parts would be wired by hand: each channel's voice sum through its own
-// delay, mixed by its own smoothed wet amount, one mono sum into the reverb.
-TEST_F(AudioDataTest, MatchesTheGraphBuiltFromItsParts) {
+// delay, mixed by its own smoothed wet amount, one mono sum into the reverb, which takes its
+// right input as a copy of the left. The reverb is an independent model of Freeverb; it
+// computes in another order, so the outputs agree to within float rounding, not bit for bit.
+TEST_F(AudioDataTest, MatchesTheGraphBuiltFromItsPartsWithTheMonoSumOnBothReverbInputs) {
     FeedbackDelay refL(data_->delayL->line->delaySeconds, 0.9, 2.5);
     FeedbackDelay refR(data_->delayR->line->delaySeconds, 0.8, 2.5);
     Smooth fbL(50), fbR(50), mixL(20), mixR(20);
-    stk::FreeVerb verb;
-    verb.setDamping(0.3);
-    verb.setEffectMix(0.3);
-    verb.setRoomSize(0.9);
-    verb.setWidth(0.8);
-    verb.clear();
+    audiotest::FreeverbModel verb(0.9, 0.3, 0.3, 0.8);
 
     data_->sampler->noteOn(48, 0.2f, 0.9f);
     data_->sampler->noteOn(50, 0.1f, 0.6f);
@@ -143,6 +140,7 @@ TEST_F(AudioDataTest, MatchesTheGraphBuiltFromItsParts) {
     data_->setFeedbackR(0.4f);
     // One frame per call, so the voice sums of every frame can be read back.
     float peak = 0.0f;
+    double worst = 0.0;
     for (int call = 0; call < 40000; ++call) {
         float outL = 0.0f;
         float outR = 0.0f;
@@ -157,13 +155,14 @@ TEST_F(AudioDataTest, MatchesTheGraphBuiltFromItsParts) {
         const double dR = refR.tick(r);
         const double mono = l * (1.0 - mL) + static_cast<double>(mL * static_cast<float>(dL)) +
                             r * (1.0 - mR) + static_cast<double>(mR * static_cast<float>(dR));
-        const auto expectL = static_cast<float>(verb.tick(mono, 0.0));
-        const auto expectR = static_cast<float>(verb.lastFrame()[1]);
-        ASSERT_EQ(outL, expectL) << "call " << call;
-        ASSERT_EQ(outR, expectR) << "call " << call;
+        const auto expected = verb.tick(mono, mono);
+        worst = std::max({worst, std::abs(outL - expected[0]), std::abs(outR - expected[1])});
+        ASSERT_NEAR(outL, expected[0], 1e-6) << "call " << call;
+        ASSERT_NEAR(outR, expected[1], 1e-6) << "call " << call;
         peak = std::max(peak, std::abs(outL));
     }
     EXPECT_GT(peak, 0.01f);
+    std::printf("largest difference from the model: %g\n", worst);
 }
 
 } // namespace

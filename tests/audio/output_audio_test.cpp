@@ -8,10 +8,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <thread>
 #include <unistd.h>
+
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
 
 namespace {
 
@@ -78,11 +83,39 @@ TEST(OutputRenderCallback, PassesTheFrameCountAndTheLeftBufferFirst) {
     EXPECT_EQ(result, 0);
     EXPECT_EQ(probe.calls.load(), 1);
     EXPECT_EQ(probe.lastFrames.load(), 300u);
-    for (unsigned i = 0; i < 300; ++i) {
-        ASSERT_EQ(buffer[i], RampRender::leftAt(i));        // left: the first 300 floats
-        ASSERT_EQ(buffer[300 + i], -RampRender::leftAt(i)); // right: the next 300
+    // Through the limiter: the frames after its look-ahead show the ramp (earlier ones hold
+    // what an earlier test left in it).
+    for (unsigned i = 221; i < 300; ++i) {
+        ASSERT_EQ(buffer[i], RampRender::outputAt(i));        // left: the first 300 floats
+        ASSERT_EQ(buffer[300 + i], -RampRender::outputAt(i)); // right: the next 300
     }
 }
+
+#if defined(__SSE__)
+// Lockstep renders run on the main thread: denormals are flushed inside each render call, as
+// on a device thread, and the main thread's own float mode is back once the call returns.
+TEST(OutputAudio, RenderCallsFlushDenormalsAndGiveTheCallerItsFloatModeBack) {
+    constexpr unsigned kFlushBits = 0x8040; // FTZ | DAZ
+    struct Probe {
+        static void render(float* left, float* right, unsigned frames, void* data) {
+            *static_cast<unsigned*>(data) = _mm_getcsr() & kFlushBits;
+            std::fill(left, left + frames, 0.0f);
+            std::fill(right, right + frames, 0.0f);
+        }
+    };
+    OutputConfigScope scope(config(Sink::Null, true));
+    OutputAudio out;
+    unsigned during = 0;
+    const unsigned before = _mm_getcsr();
+    _mm_setcsr(before & ~kFlushBits);
+    out.startOutputAudio(&Probe::render, &during);
+    EXPECT_EQ(OutputAudio::renderLockstep(735), 735u);
+    EXPECT_EQ(during, kFlushBits);
+    EXPECT_EQ(_mm_getcsr() & kFlushBits, 0u);
+    out.stopOutputAudio();
+    _mm_setcsr(before);
+}
+#endif
 
 TEST(OutputAudio, LockstepRendersOnlyWhenAskedInOneCallAFrame) {
     OutputConfigScope scope(config(Sink::Null, true));
@@ -141,9 +174,12 @@ TEST(OutputAudio, LockstepWavHoldsEveryFrameRenderedAcrossRestarts) {
     EXPECT_EQ(wav.factFrames, frames);
     EXPECT_EQ(wav.riffSize + 8, wav.fileBytes);
     ASSERT_EQ(wav.samples.size(), frames * 2);
+    // Each start begins with an empty look-ahead; the ramp goes on where it stopped.
+    const std::uint64_t firstRun = 10 * 735;
     for (std::uint64_t k = 0; k < frames; ++k) {
-        ASSERT_EQ(wav.samples[2 * k], RampRender::leftAt(k)) << k;
-        ASSERT_EQ(wav.samples[2 * k + 1], -RampRender::leftAt(k)) << k;
+        const float expected = RampRender::outputAt(k, k < firstRun ? 0 : firstRun);
+        ASSERT_EQ(wav.samples[2 * k], expected) << k;
+        ASSERT_EQ(wav.samples[2 * k + 1], -expected) << k;
     }
 }
 

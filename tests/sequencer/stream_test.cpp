@@ -4,6 +4,7 @@
 #include "PatchFixture.h"
 
 #include "audio/ZQAudioData.h"
+#include "platform/audio/PeakLimiter.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/RunLoop.h"
@@ -12,8 +13,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <memory>
 #include <vector>
 
 using platform::Clock;
@@ -23,27 +27,43 @@ namespace {
 
 constexpr unsigned kFramesPerVideoFrame = 735; // 44100 / 60
 
-TEST(GenerativeStream, SixtySecondsOfAFullRowSoundAndEveryReportIsANoteOn) {
-    Clock::enableVirtual();
-    RunLoop::main().reset();
-    platform::Bundle::main().setResourceDirectory(ONDIX_BUNDLE_DIR);
+// A virtual-time run loop, the sound engine with the generated bank and a patch wired to
+// stand-ins, playing a full row once started.
+struct StreamRig {
+    StreamRig() {
+        Clock::enableVirtual();
+        RunLoop::main().reset();
+        platform::Bundle::main().setResourceDirectory(ONDIX_BUNDLE_DIR);
+        srandom(1); // the unseeded sequence of a fresh launch, whatever ran before
+        audio = std::make_unique<ZQAudioData>(); // before the first random range, as at launch
+        audio->sampler->loadAllSamples();
+        editor.row = {0, 7, 2, 9, 4, 11, 6, 1, 8, 3, 10, 5};
+        patch = std::make_unique<ZQPatch>();
+        patch->setAudioData(audio.get());
+        patch->setSeqController(&editor);
+        patch->setMidi(&midi);
+        patch->_ofController = &frame;
+        patch->setSeqAr(editor.getCurrentSeqArray());
+    }
+    bool bankLoaded() const { return audio->sampler->loadedVoiceCount() == 84; }
 
-    ZQAudioData audio; // before the first random range, as at launch
-    audio.sampler->loadAllSamples();
-    ASSERT_EQ(audio.sampler->loadedVoiceCount(), 84)
-        << "the sample bank is missing from " << ONDIX_BUNDLE_DIR << " (build ondix_bundle)";
-
+    std::unique_ptr<ZQAudioData> audio;
     EditorStandIn editor;
-    editor.row = {0, 7, 2, 9, 4, 11, 6, 1, 8, 3, 10, 5};
     FrameStandIn frame;
     RecordingMidi midi;
-    ZQPatch patch;
-    patch.setAudioData(&audio);
-    patch.setSeqController(&editor);
-    patch.setMidi(&midi);
+    std::unique_ptr<ZQPatch> patch;
+};
+
+TEST(GenerativeStream, SixtySecondsOfAFullRowSoundAndEveryReportIsANoteOn) {
+    StreamRig rig;
+    ASSERT_TRUE(rig.bankLoaded()) << "the sample bank is missing from " << ONDIX_BUNDLE_DIR
+                                  << " (build ondix_bundle)";
+    ZQAudioData& audio = *rig.audio;
+    ZQPatch& patch = *rig.patch;
+    FrameStandIn& frame = rig.frame;
+    EditorStandIn& editor = rig.editor;
+    RecordingMidi& midi = rig.midi;
     patch.setIsMidiOn(true);
-    patch._ofController = &frame;
-    patch.setSeqAr(editor.getCurrentSeqArray());
     patch.setIsStart(true);
 
     std::vector<float> left(kFramesPerVideoFrame);
@@ -111,6 +131,65 @@ TEST(GenerativeStream, SixtySecondsOfAFullRowSoundAndEveryReportIsANoteOn) {
     EXPECT_EQ(ons, frame.notes.size());
     EXPECT_EQ(offs, ons);
     EXPECT_TRUE(patch.makeNote()->noteArray().empty());
+}
+
+// What a listener gets: five minutes of a full row through the graph and the output's limiter.
+// Nothing may pass the limiter's ceiling, the limiter may only ride the loudest moments, and
+// the reverb's mono feed keeps the two sides level. One stream: five minutes take a minute and
+// a half under the sanitizers.
+TEST(GenerativeStream, FiveMinutesThroughTheOutputLimiterStayBelowTheCeilingAndBalanced) {
+    constexpr double kSeconds = 300.0;
+    constexpr float kCeiling = 0.95f;                                    // -0.45 dBFS
+    const auto kOneDb = static_cast<float>(std::pow(10.0, -1.0 / 20.0)); // gain of -1 dB
+    constexpr unsigned seed = 1234; // a busy stream: over 400 notes
+    StreamRig rig;
+    ASSERT_TRUE(rig.bankLoaded());
+    ZQAudioData& audio = *rig.audio;
+    ZQPatch& patch = *rig.patch;
+    const FrameStandIn& frame = rig.frame;
+    platform::PeakLimiter limiter;
+    srandom(seed); // after the patch's own seeding
+    patch.setIsStart(true);
+
+    std::vector<float> left(kFramesPerVideoFrame);
+    std::vector<float> right(kFramesPerVideoFrame);
+    std::vector<float> gains(kFramesPerVideoFrame);
+    double squaresL = 0.0;
+    double squaresR = 0.0;
+    double rawPeak = 0.0;
+    float peak = 0.0f;
+    long reduced = 0;
+    long frames = 0;
+    auto frameTimer = RunLoop::main().scheduleTimer(1.0 / 60.0, true, [&](platform::Timer&) {
+        patch.timerTick(1000.0f / 60.0f);
+        audio.process(left.data(), right.data(), kFramesPerVideoFrame);
+        for (unsigned i = 0; i < kFramesPerVideoFrame; ++i) {
+            rawPeak = std::max({rawPeak, std::fabs(double{left[i]}), std::fabs(double{right[i]})});
+        }
+        limiter.process(left.data(), right.data(), kFramesPerVideoFrame, gains.data());
+        for (unsigned i = 0; i < kFramesPerVideoFrame; ++i) {
+            squaresL += double{left[i]} * left[i];
+            squaresR += double{right[i]} * right[i];
+            peak = std::max({peak, std::fabs(left[i]), std::fabs(right[i])});
+            reduced += gains[i] < kOneDb ? 1 : 0;
+            ++frames;
+        }
+    });
+    RunLoop::main().advanceBy(kSeconds);
+    frameTimer->invalidate();
+
+    const double balanceDb = 10.0 * std::log10(squaresL / squaresR);
+    const double reducedShare = static_cast<double>(reduced) / static_cast<double>(frames);
+    const double rms = std::sqrt((squaresL + squaresR) / (2.0 * static_cast<double>(frames)));
+    std::printf("seed %u: %zu notes, graph peak %.2f, out peak %.6f, rms %.4f, L-R %.2f dB, "
+                "over 1 dB of gain reduction %.2f %% of the time\n",
+                seed, frame.notes.size(), rawPeak, static_cast<double>(peak), rms, balanceDb,
+                100.0 * reducedShare);
+    EXPECT_GT(frame.notes.size(), 100u);
+    EXPECT_LE(peak, kCeiling);
+    EXPECT_GT(rms, 0.01);
+    EXPECT_LT(std::fabs(balanceDb), 1.5);
+    EXPECT_LT(reducedShare, 0.03);
 }
 
 } // namespace

@@ -8,26 +8,32 @@ constexpr int kLastNote = 95;
 constexpr unsigned kSampleRate = 44100;
 constexpr unsigned kChannels = 2;
 
-// General MIDI program 11, Vibraphone: a clean strike and a smooth natural decay that sits
-// well in a slow stream through long delays and a reverb.
-constexpr int kProgram = 11;
+// General MIDI program 1, Acoustic Grand Piano: its range covers every note the patch plays
+// (24..95) and its samples carry a real stereo image.
+constexpr int kProgram = 0;
 constexpr int kVelocity = 90;
 
-// The player keeps every sample in memory as double frames (16 bytes a stereo frame), so the
-// bank's size is set here: 3.0 s for the lowest note down to 1.2 s for the highest, about
-// 2.1 s on average, or about 125 MB loaded. High notes die away sooner, so little is lost.
-constexpr double kLowestNoteSeconds = 3.0;
-constexpr double kHighestNoteSeconds = 1.2;
+// The player keeps every sample in memory as double frames (16 bytes a stereo frame): about
+// 13 million frames fit in 200 MB. A held piano note sounds for ten seconds or more at the
+// bottom, so the key is let go after this long (the damper's own decay ends the file): 4.6 s
+// for the lowest note down to 1.0 s for the highest, which die away sooner anyway.
+constexpr double kLowestNoteHeldSeconds = 4.6;
+constexpr double kHighestNoteHeldSeconds = 1.0;
+// Rendered after the key is let go; the damped decay is far below the cut level by then.
+constexpr double kReleaseRenderSeconds = 2.0;
 
-// A raised-cosine fade over the end of every sample, so no note stops with a click.
-constexpr double kFadeSeconds = 0.2;
+// The file ends where the sound has fallen for good below this level (relative to the note's
+// loudest window), with a raised-cosine fade of this length from there.
+constexpr double kCutLevelDb = -30.0;
+constexpr double kLevelWindowSeconds = 0.05;
+constexpr double kFadeSeconds = 0.5;
 
 // Every file peaks at this level (the player normalises again on load).
 constexpr double kPeak = 0.89;
 
-constexpr double noteSeconds(int note) {
+constexpr double heldSeconds(int note) {
     const double t = static_cast<double>(note - kFirstNote) / (kLastNote - kFirstNote);
-    return kLowestNoteSeconds + (kHighestNoteSeconds - kLowestNoteSeconds) * t;
+    return kLowestNoteHeldSeconds + (kHighestNoteHeldSeconds - kLowestNoteHeldSeconds) * t;
 }
 
 } // namespace samplebank

@@ -35,14 +35,43 @@ int usage() {
     return 2;
 }
 
-// Fades the end out and scales the note to the bank's peak, then quantises it.
+// Where the note has fallen for good below the cut level: the end of the last window that is
+// still louder (RMS of both channels, relative to the loudest window).
+std::size_t cutFrame(const std::vector<float>& left, const std::vector<float>& right) {
+    const auto window = static_cast<std::size_t>(std::lround(kLevelWindowSeconds * kSampleRate));
+    std::vector<double> levels;
+    for (std::size_t start = 0; start + window <= left.size(); start += window) {
+        double sum = 0.0;
+        for (std::size_t i = start; i < start + window; ++i) {
+            sum += double{left[i]} * left[i] + double{right[i]} * right[i];
+        }
+        levels.push_back(std::sqrt(sum / static_cast<double>(2 * window)));
+    }
+    const double loudest = levels.empty() ? 0.0 : *std::max_element(levels.begin(), levels.end());
+    const double threshold = loudest * std::pow(10.0, kCutLevelDb / 20.0);
+    std::size_t end = 0;
+    for (std::size_t w = 0; w < levels.size(); ++w) {
+        if (levels[w] > threshold) {
+            end = (w + 1) * window;
+        }
+    }
+    return end;
+}
+
+// Cuts the note where it has decayed below the cut level, fades it out from there, scales it
+// to the bank's peak and quantises it. False when the note is silent or decays too late.
 bool shapeNote(std::vector<float>& left, std::vector<float>& right,
                std::vector<std::int16_t>& out) {
-    const std::size_t frames = left.size();
-    const auto fade = std::min<std::size_t>(
-        frames, static_cast<std::size_t>(std::lround(kFadeSeconds * kSampleRate)));
+    const auto fade = static_cast<std::size_t>(std::lround(kFadeSeconds * kSampleRate));
+    const std::size_t cut = cutFrame(left, right);
+    if (cut == 0 || cut + fade > left.size()) {
+        return false;
+    }
+    const std::size_t frames = cut + fade;
+    left.resize(frames);
+    right.resize(frames);
     for (std::size_t k = 0; k < fade; ++k) {
-        const std::size_t i = frames - fade + k;
+        const std::size_t i = cut + k;
         const double g = 0.5 * (1.0 + std::cos(std::numbers::pi * static_cast<double>(k + 1) /
                                                static_cast<double>(fade)));
         left[i] = static_cast<float>(left[i] * g);
@@ -122,13 +151,17 @@ int main(int argc, char** argv) {
                          kProgram);
             return 1;
         }
-        const auto frames = static_cast<int>(std::lround(noteSeconds(note) * kSampleRate));
-        left.assign(static_cast<std::size_t>(frames), 0.0f);
-        right.assign(static_cast<std::size_t>(frames), 0.0f);
+        const auto held = static_cast<int>(std::lround(heldSeconds(note) * kSampleRate));
+        const auto tail = static_cast<int>(std::lround(kReleaseRenderSeconds * kSampleRate));
+        left.assign(static_cast<std::size_t>(held + tail), 0.0f);
+        right.assign(static_cast<std::size_t>(held + tail), 0.0f);
         fluid_synth_noteon(synth.get(), 0, note, kVelocity);
-        fluid_synth_write_float(synth.get(), frames, left.data(), 0, 1, right.data(), 0, 1);
+        fluid_synth_write_float(synth.get(), held, left.data(), 0, 1, right.data(), 0, 1);
+        fluid_synth_noteoff(synth.get(), 0, note);
+        fluid_synth_write_float(synth.get(), tail, left.data() + held, 0, 1, right.data() + held, 0,
+                                1);
         if (!shapeNote(left, right, pcm)) {
-            std::fprintf(stderr, "ondix_samplebank: note %d rendered silent\n", note);
+            std::fprintf(stderr, "ondix_samplebank: note %d is silent or does not decay\n", note);
             return 1;
         }
         const std::string path = outDir + "/" + std::to_string(note) + ".aif";
