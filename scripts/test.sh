@@ -7,6 +7,8 @@ cd "$(dirname "$0")/.."
 jobs=$(nproc)
 
 ./scripts/install-deps.sh
+# The list the install script installs is the list the build needs: prove it before building.
+./scripts/check-deps.sh
 ./scripts/build.sh
 
 export JACK_NO_AUDIO_RESERVATION=1
