@@ -50,7 +50,7 @@ bool JackMidiOutput::open() {
         return false;
     }
     serverGone_.store(false);
-    outbox_.drain([](const MidiMessage&) {}); // nothing older than this client goes out
+    outbox_.drain([](const MidiMessage&) { return true; }); // nothing older than this client
     jack_set_process_callback(client_, &JackMidiOutput::process, this);
     jack_on_info_shutdown(client_, &JackMidiOutput::shutdown, this);
     port_ = jack_port_register(client_, kPortName, JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput, 0);
@@ -120,10 +120,6 @@ void JackMidiOutput::send(const unsigned char* bytes, std::size_t size) {
     if (client_ == nullptr || serverGone_.load()) {
         return; // the server is gone: lost, as with no destination
     }
-    if (std::uint32_t dropped = dropped_.exchange(0); dropped != 0) {
-        platform::log("Error (%s): %d:%s %u", "jack_midi_event_write", ENOBUFS,
-                      "port buffer full, messages dropped:", dropped);
-    }
     MidiMessage message;
     std::copy(bytes, bytes + size, message.bytes.begin());
     message.size = static_cast<std::uint8_t>(size);
@@ -136,11 +132,10 @@ int JackMidiOutput::process(jack_nframes_t frames, void* self) {
     auto* out = static_cast<JackMidiOutput*>(self);
     void* buffer = jack_port_get_buffer(out->port_, frames);
     jack_midi_clear_buffer(buffer);
-    // Everything waiting goes out at the start of this period, in the order it was sent.
+    // What waits goes out at the start of this period, in the order it was sent; what the
+    // port buffer has no room for waits for the next one.
     out->outbox_.drain([&](const MidiMessage& m) {
-        if (jack_midi_event_write(buffer, 0, m.bytes.data(), m.size) != 0) {
-            out->dropped_.fetch_add(1, std::memory_order_relaxed);
-        }
+        return jack_midi_event_write(buffer, 0, m.bytes.data(), m.size) == 0;
     });
     return 0;
 }

@@ -40,7 +40,5 @@ private:
     jack_port_t* port_ = nullptr;
     // Main thread to the process callback; a send is one slot.
     platform::SpscRing<MidiMessage, 256> outbox_;
-    // Messages the port buffer had no room for, counted on the realtime thread.
-    std::atomic<std::uint32_t> dropped_{0};
     std::atomic<bool> serverGone_{false};
 };

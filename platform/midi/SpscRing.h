@@ -24,14 +24,15 @@ public:
         return true;
     }
 
-    // Consumer: hands every waiting item, oldest first, to apply.
-    template <typename Apply> void drain(Apply&& apply) {
-        const std::uint32_t tail = tail_.load(std::memory_order_relaxed);
+    // Consumer: hands the waiting items, oldest first, to take, which returns true when it
+    // took the item and false to stop there, leaving that item first in line.
+    template <typename Take> void drain(Take&& take) {
+        std::uint32_t tail = tail_.load(std::memory_order_relaxed);
         const std::uint32_t head = head_.load(std::memory_order_acquire);
-        for (std::uint32_t i = tail; i != head; ++i) {
-            apply(slots_[i % kCapacity]);
+        while (tail != head && take(slots_[tail % kCapacity])) {
+            ++tail;
         }
-        tail_.store(head, std::memory_order_release);
+        tail_.store(tail, std::memory_order_release);
     }
 
     // Consumer: takes the oldest item; false when there is none.

@@ -90,6 +90,26 @@ TEST_F(MidiOnJack, OnePortReachesEveryDestinationOnce) {
     }
 }
 
+TEST_F(MidiOnJack, ABurstAsLargeAsTheHandOverHoldsArrivesWholeAndInOrder) {
+    auto sink = JackMidiSink::open(uniqueName("burst"));
+    ASSERT_TRUE(sink);
+    MidiOutput midi(MidiOutput::Mode::Jack);
+    ASSERT_TRUE(sink->waitUntilConnected());
+    // Sent faster than one period, so most wait in the ring for the same process call.
+    constexpr int kNotes = 256;
+    for (int i = 0; i < kNotes; ++i) {
+        const unsigned char on[] = {0x90, static_cast<unsigned char>(i % 128),
+                                    static_cast<unsigned char>(1 + i % 127)};
+        midi.send(on, sizeof on);
+    }
+    for (int i = 0; i < kNotes; ++i) {
+        ASSERT_EQ(sink->next(), (JackMidiSink::Message{0x90, static_cast<unsigned char>(i % 128),
+                                                       static_cast<unsigned char>(1 + i % 127)}))
+            << "message " << i;
+    }
+    EXPECT_TRUE(sink->next(0.2).empty());
+}
+
 TEST_F(MidiOnJack, OneClientWithOneOutputPortWhateverTheDestinations) {
     auto first = JackMidiSink::open(uniqueName("a"));
     auto second = JackMidiSink::open(uniqueName("b"));
