@@ -81,10 +81,10 @@ bool JackMidiOutput::lostServer() {
     if (client_ == nullptr || !serverGone_.exchange(false)) {
         return false;
     }
-    // libjack can crash closing a client whose server died once another open has failed in
-    // the process (as the rescan's do): leave the dead client to the end of the process.
+    // jack_client_close on a client whose server died has crashed libjack (jackd2 1.9.21,
+    // after the rescan's failed reopens): the dead client is left as it is. The port pointer
+    // stays too; the next open replaces both.
     client_ = nullptr;
-    port_ = nullptr;
     return true;
 }
 
