@@ -33,6 +33,32 @@ const char* commandLineUsage() {
            "             [--defaults PATH] [--resources DIR]\n";
 }
 
+const char* commandLineHelp() {
+    return "Ondix: a generative music app. Place the twelve notes on the wheel and press start.\n"
+           "\n"
+           "usage: ondix [OPTION]...\n"
+           "  --headless              run without a display (no window; GL offscreen)\n"
+           "  --screen WxH            the device screen in points (default 375x667)\n"
+           "  --scale S               window pixels per point (default: from the display's\n"
+           "                          density, lowered until the window fits)\n"
+           "  --audio device|wav:PATH|null\n"
+           "                          play through JACK, PulseAudio or ALSA (default); write a\n"
+           "                          float WAV file; or discard the sound\n"
+           "  --midi auto|alsa|jack|none\n"
+           "                          MIDI notes to every destination: ALSA sequencer, else\n"
+           "                          JACK (default auto); none: no MIDI\n"
+           "  --virtual-time          deterministic run: 1/60 s a frame, audio in lockstep\n"
+           "  --seconds S             end the run after S seconds\n"
+           "  --script PATH           automation lines \"at SECONDS COMMAND\" (see README)\n"
+           "  --defaults PATH         the user defaults file (default\n"
+           "                          $XDG_CONFIG_HOME/ondix/defaults.json)\n"
+           "  --resources DIR         the bundle folder (default: resources/ next to ondix)\n"
+           "  --help                  this text\n"
+           "\n"
+           "Keys: mouse or touchscreen to touch; 1 to 6 turn the device; the arrow keys tilt it\n"
+           "and Home sets it upright; closing the window or Ctrl+C ends the run.\n";
+}
+
 CommandLineResult parseCommandLine(int argc, char** argv) {
     std::vector<std::string> args;
     for (int i = 1; i < argc; ++i) {

@@ -33,4 +33,7 @@ struct CommandLineResult {
 CommandLineResult parseCommandLine(const std::vector<std::string>& args);
 CommandLineResult parseCommandLine(int argc, char** argv);
 
+// The usage block, printed after a command-line error.
 const char* commandLineUsage();
+// What --help prints: each option and the keys, in a few lines.
+const char* commandLineHelp();

@@ -227,7 +227,7 @@ int main(int argc, char** argv) {
     }
     const LaunchOptions& options = *parsed.options;
     if (options.help) {
-        std::fputs(commandLineUsage(), stdout);
+        std::fputs(commandLineHelp(), stdout);
         return 0;
     }
 

@@ -7,6 +7,8 @@ cd "$(dirname "$0")/.."
 jobs=$(nproc)
 
 ./scripts/install-deps.sh
+# The list the install script installs is the list the build needs: prove it before building.
+./scripts/check-deps.sh
 ./scripts/build.sh
 
 export JACK_NO_AUDIO_RESERVATION=1
@@ -19,7 +21,8 @@ cmake --build build-asan -j"$jobs"
 cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DONDIX_TSAN=ON -DONDIX_BENCH=OFF >/dev/null
 # Only the binaries that hand work between threads run under ThreadSanitizer.
 cmake --build build-tsan -j"$jobs" --target audio_handover_tsan_tests \
-  foundation_runloop_virtual_test foundation_runloop_real_test foundation_notification_test
+  foundation_runloop_virtual_test foundation_runloop_real_test foundation_notification_test \
+  midi_ring_tsan_test
 
 echo "== benchmarks (reported, never failing)"
 if [ -x build/ondix_bench ]; then

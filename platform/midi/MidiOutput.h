@@ -6,15 +6,22 @@
 #include <string_view>
 #include <vector>
 
-// The MIDI endpoint manager: publishes a virtual source named "Ondix" and keeps one
-// connection to every MIDI destination present, rescanning every second on the main run
-// loop. The ALSA sequencer is tried first, then JACK; with neither, sends are dropped.
-// Main thread only.
+class MidiBackend;
+
+namespace platform {
+class Timer;
+}
+
+// The MIDI endpoint manager: one output port connected to every MIDI destination present,
+// rescanned every second on the main run loop. In the ALSA sequencer that is the client
+// "Ondix", tried first; in JACK the client "Ondix MIDI" with the port "out". A send is
+// written once to the port, which delivers it to each connected destination. A JACK server
+// that goes away is logged once and found again by the rescan when it is back; with neither
+// system, sends are dropped. Main thread only.
 class MidiOutput {
 public:
     enum class Mode { Auto, Alsa, Jack, None };
 
-    static constexpr const char* kPortName = "Ondix";
     static constexpr double kRescanInterval = 1.0;
 
     // "auto", "alsa", "jack" or "none"; false for anything else.
@@ -29,16 +36,20 @@ public:
     // nothing is sent. A failure is logged here and not reported back.
     virtual void send(const unsigned char* bytes, std::size_t size);
 
-    // Connects to destinations that appeared and drops those that went; the timer calls it.
+    // Reopens the port after its server came back, connects to destinations that appeared
+    // and forgets those that went; the timer calls it.
     void rescan();
 
     // "ALSA", "JACK" or "none".
     const char* backendName() const;
+    // True while the port is open (false while its JACK server is away).
     bool isAvailable() const;
     // The destinations connected now.
     std::vector<std::string> destinationNames() const;
 
 private:
-    struct Impl;
-    std::unique_ptr<Impl> impl_;
+    std::unique_ptr<MidiBackend> backend_;
+    std::vector<std::string> present_;   // destinations present at the last rescan
+    std::vector<std::string> connected_; // those of them the port is connected to
+    std::shared_ptr<platform::Timer> rescanTimer_;
 };

@@ -43,7 +43,13 @@ bool writePng(const std::string& path, int width, int height,
     if (!dir.empty()) {
         std::filesystem::create_directories(dir, ec);
     }
-    if (stbi_write_png(path.c_str(), width, height, 4, rgba.data(), width * 4) == 0) {
+    // Opaque RGB: what the window shows, whatever alpha the scene left in the pixels.
+    const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
+    std::vector<std::uint8_t> rgb(count * 3);
+    for (size_t i = 0; i < count; ++i) {
+        std::memcpy(&rgb[i * 3], &rgba[i * 4], 3);
+    }
+    if (stbi_write_png(path.c_str(), width, height, 3, rgb.data(), width * 3) == 0) {
         log("screenshot: cannot write %s", path.c_str());
         return false;
     }

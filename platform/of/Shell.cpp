@@ -7,6 +7,7 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/of/AppNotifications.h"
 #include "platform/of/FrameLoop.h"
+#include "platform/of/GlWindow.h"
 #include "platform/of/Overlay.h"
 #include "platform/of/Screenshot.h"
 #include "platform/of/TiltKeys.h"
@@ -58,8 +59,10 @@ struct Shell::Impl {
     ShellOptions options;
     ofiOSWindowSettings settings;
 
+    std::unique_ptr<GlWindow> glWindow;
+    // Copied from glWindow when it opens, for the frame and event code; constant until it
+    // closes.
     SDL_Window* window = nullptr;
-    SDL_GLContext context = nullptr;
     std::atomic<bool> sdlStarted{false};
     Uint32 wakeEvent = 0;
     float screenScale = 1.0f;
@@ -133,20 +136,6 @@ struct Shell::Impl {
     float pointsWidth() const { return static_cast<float>(options.screenWidth); }
     float pointsHeight() const { return static_cast<float>(options.screenHeight); }
 
-    float chooseScreenScale() const {
-        if (options.scale > 0.0f) {
-            return options.scale;
-        }
-        if (options.headless) {
-            return 1.0f;
-        }
-        float ddpi = 0.0f;
-        if (SDL_GetDisplayDPI(0, &ddpi, nullptr, nullptr) == 0 && ddpi > 0.0f) {
-            return std::clamp(std::round(ddpi / 96.0f), 1.0f, 4.0f);
-        }
-        return 1.0f;
-    }
-
     // Window coordinates (mouse) to points.
     void windowToPoints(int wx, int wy, float& x, float& y) const {
         int ww = 0;
@@ -159,73 +148,17 @@ struct Shell::Impl {
     // --- GL -------------------------------------------------------------------------------
 
     bool openWindow() {
-        if (options.headless) {
-            SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
-        }
-        // SIGINT and SIGTERM are ours: they end the run through the life cycle.
-        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-        if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-            log("shell: cannot start SDL video (%s)%s", SDL_GetError(),
-                options.headless ? "" : "; no display? try --headless");
+        glWindow = GlWindow::open(options, settings);
+        if (!glWindow) {
             return false;
         }
+        window = glWindow->sdlWindow();
+        wakeEvent = glWindow->wakeEvent();
+        screenScale = glWindow->screenScale();
+        contentScale = glWindow->contentScale();
+        pixelWidth = glWindow->pixelWidth();
+        pixelHeight = glWindow->pixelHeight();
         sdlStarted = true;
-        if (!options.headless &&
-            SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER | SDL_INIT_SENSOR) != 0) {
-            log("shell: no game controllers (%s); the arrow keys tilt the device", SDL_GetError());
-        }
-        wakeEvent = SDL_RegisterEvents(1);
-
-        screenScale = chooseScreenScale();
-        contentScale = settings.enableRetina ? (settings.retinaScale > 0.0f
-                                                    ? std::min(settings.retinaScale, screenScale)
-                                                    : screenScale)
-                                             : 1.0f;
-
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
-        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-        SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
-        SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
-        SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
-        SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
-        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, settings.enableDepth ? 24 : 16);
-        SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
-        bool msaa = settings.enableAntiAliasing && settings.numOfAntiAliasingSamples > 0;
-        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, msaa ? 1 : 0);
-        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES,
-                            msaa ? settings.numOfAntiAliasingSamples : 0);
-
-        int w = static_cast<int>(std::lround(options.screenWidth * screenScale));
-        int h = static_cast<int>(std::lround(options.screenHeight * screenScale));
-        std::string title = settings.title.empty() ? "Ondix" : settings.title;
-        window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w,
-                                  h, SDL_WINDOW_OPENGL);
-        if (window == nullptr && msaa) {
-            SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
-            SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 0);
-            window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                      w, h, SDL_WINDOW_OPENGL);
-        }
-        if (window == nullptr) {
-            log("shell: cannot open a %dx%d window (%s)", w, h, SDL_GetError());
-            return false;
-        }
-        context = SDL_GL_CreateContext(window);
-        if (context == nullptr) {
-            log("shell: no OpenGL 2.1 compatibility context (%s)", SDL_GetError());
-            return false;
-        }
-        SDL_GL_MakeCurrent(window, context);
-        // Headless frames are paced by the loop alone; on a display, by the display too.
-        SDL_GL_SetSwapInterval(options.headless ? 0 : 1);
-        SDL_GL_GetDrawableSize(window, &pixelWidth, &pixelHeight);
-        log("shell: %s, %s; window %dx%d px for %gx%g points (scale %g, view scale %g)%s",
-            reinterpret_cast<const char*>(glGetString(GL_VERSION)),
-            reinterpret_cast<const char*>(glGetString(GL_RENDERER)), pixelWidth, pixelHeight,
-            options.screenWidth, options.screenHeight, screenScale, contentScale,
-            options.headless ? ", headless" : "");
         glViewport(0, 0, pixelWidth, pixelHeight);
         glClearColor(background[0], background[1], background[2], background[3]);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -233,25 +166,16 @@ struct Shell::Impl {
     }
 
     void closeWindow() {
-        if (overlay != nullptr && context != nullptr) {
+        if (overlay != nullptr && glWindow) {
             overlay->contextWillClose();
         }
         if (controller != nullptr) {
             SDL_GameControllerClose(controller);
             controller = nullptr;
         }
-        if (context != nullptr) {
-            SDL_GL_DeleteContext(context);
-            context = nullptr;
-        }
-        if (window != nullptr) {
-            SDL_DestroyWindow(window);
-            window = nullptr;
-        }
-        if (sdlStarted) {
-            SDL_Quit();
-            sdlStarted = false;
-        }
+        sdlStarted = false;
+        window = nullptr;
+        glWindow.reset();
     }
 
     // --- the frame ------------------------------------------------------------------------

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <stb/stb_image.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdint>
@@ -293,6 +294,19 @@ TEST_F(AppRun, BadCommandLineOrScriptFileIsAnErrorNotARun) {
     pid = start({"--headless", "--script", (out / "missing.txt").string()});
     ASSERT_GT(pid, 0);
     EXPECT_EQ(wait(pid), 2);
+}
+
+TEST_F(AppRun, WithoutADisplayAndWithoutHeadlessItSaysSoAndExitsOne) {
+    ::unsetenv("DISPLAY");
+    ::unsetenv("WAYLAND_DISPLAY");
+    ::unsetenv("SDL_VIDEODRIVER");
+    pid_t pid = start({"--audio", "null", "--midi", "none", "--defaults",
+                       (out / "defaults.json").string(), "--seconds", "30"});
+    ASSERT_GT(pid, 0);
+    EXPECT_EQ(wait(pid), 1);
+    const std::string log = stderrText();
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
+    EXPECT_NE(log.find("--headless"), std::string::npos) << log;
 }
 
 } // namespace

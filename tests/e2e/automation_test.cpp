@@ -68,6 +68,26 @@ TEST(CommandLine, RejectsWhatItCannotUse) {
     }
 }
 
+TEST(CommandLine, HelpDescribesEveryOptionAndTheKeys) {
+    const std::string help = commandLineHelp();
+    // Every option the command line reads, each on a line of its own with its description.
+    for (const char* option :
+         {"--headless", "--screen", "--scale", "--audio", "--midi", "--virtual-time", "--seconds",
+          "--script", "--defaults", "--resources", "--help"}) {
+        SCOPED_TRACE(option);
+        auto at = help.find(std::string("\n  ") + option);
+        ASSERT_NE(at, std::string::npos);
+        auto lineEnd = help.find('\n', at + 1);
+        EXPECT_GT(lineEnd - at, std::string(option).size() + 10) << "no description";
+    }
+    for (const char* key : {"1 to 6", "arrow keys", "Home", "Ctrl+C"}) {
+        EXPECT_NE(help.find(key), std::string::npos) << key;
+    }
+    auto parsed = parseCommandLine(std::vector<std::string>{"--help"});
+    ASSERT_TRUE(parsed.options);
+    EXPECT_TRUE(parsed.options->help);
+}
+
 // --- script parsing -----------------------------------------------------------------------
 
 TEST(ScriptParsing, ReadsEveryCommand) {

@@ -38,6 +38,7 @@ TEST(PatchOnJack, NoteOnThenNoteOffAfterItsLengthAtADestinationFoundByRescan) {
     RunLoop::main().advanceBy(1.0); // the rescan timer
     auto names = midi.destinationNames();
     ASSERT_NE(std::find(names.begin(), names.end(), sink->portName()), names.end());
+    ASSERT_TRUE(sink->waitUntilConnected()); // in the JACK graph, before the first note
 
     ZQAudioData audio;
     EditorStandIn editor;
@@ -55,7 +56,7 @@ TEST(PatchOnJack, NoteOnThenNoteOffAfterItsLengthAtADestinationFoundByRescan) {
     ASSERT_EQ(frame.notes.size(), 1u);
     const ReportedNote played = frame.notes[0];
     const auto velocity = static_cast<unsigned char>(played.amplitude * 127.0f);
-    EXPECT_EQ(sink->next(2.0),
+    EXPECT_EQ(sink->next(),
               (JackMidiSink::Message{0x90, static_cast<unsigned char>(played.note), velocity}));
 
     // The note waits dur firings and ends at the next one.
@@ -64,7 +65,7 @@ TEST(PatchOnJack, NoteOnThenNoteOffAfterItsLengthAtADestinationFoundByRescan) {
     RunLoop::main().advanceBy(dur * 0.001);
     EXPECT_TRUE(sink->next(0.2).empty());
     RunLoop::main().advanceBy(0.001);
-    EXPECT_EQ(sink->next(2.0),
+    EXPECT_EQ(sink->next(),
               (JackMidiSink::Message{0x80, static_cast<unsigned char>(played.note), 0x00}));
     RunLoop::main().reset();
 }

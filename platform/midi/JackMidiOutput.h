@@ -1,0 +1,44 @@
+#pragma once
+
+#include "platform/midi/MidiBackend.h"
+#include "platform/midi/MidiMessage.h"
+#include "platform/midi/SpscRing.h"
+
+#include <jack/jack.h>
+
+#include <atomic>
+#include <cstdint>
+
+// MIDI on a JACK server: one client "Ondix MIDI" with one output port "out".
+// Threads: everything runs on the main thread except `process`, which JACK calls on its
+// realtime thread and which only drains `outbox_` into the port buffer; `shutdown` comes on
+// a JACK thread and only sets `serverGone_`.
+class JackMidiOutput : public MidiBackend {
+public:
+    static constexpr const char* kClientName = "Ondix MIDI";
+    static constexpr const char* kPortName = "out";
+
+    JackMidiOutput() = default;
+    ~JackMidiOutput() override;
+    JackMidiOutput(const JackMidiOutput&) = delete;
+    JackMidiOutput& operator=(const JackMidiOutput&) = delete;
+
+    const char* name() const override { return "JACK"; }
+    bool open() override;
+    bool isOpen() const override { return client_ != nullptr; }
+    bool lostServer() override;
+    std::vector<std::string> destinations() override;
+    bool connect(const std::string& destination) override;
+    void send(const unsigned char* bytes, std::size_t size) override;
+
+private:
+    static int process(jack_nframes_t frames, void* self);
+    static void shutdown(jack_status_t code, const char* reason, void* self);
+    void close();
+
+    jack_client_t* client_ = nullptr;
+    jack_port_t* port_ = nullptr;
+    // Main thread to the process callback; a send is one slot.
+    platform::SpscRing<MidiMessage, 256> outbox_;
+    std::atomic<bool> serverGone_{false};
+};

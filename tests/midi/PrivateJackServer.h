@@ -1,0 +1,26 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <sys/types.h>
+
+// A JACK server on the dummy driver of a test's own, under its own name, so the shared one
+// keeps running for the other tests. JACK_DEFAULT_SERVER names it while the object lives.
+class PrivateJackServer {
+public:
+    explicit PrivateJackServer(std::string name);
+    ~PrivateJackServer();
+    PrivateJackServer(const PrivateJackServer&) = delete;
+    PrivateJackServer& operator=(const PrivateJackServer&) = delete;
+
+    // Starts the server and waits (up to `seconds`) until it answers clients.
+    bool start(double seconds);
+    // Ends the server at once, as a crash or a user's kill would, and reaps it.
+    void kill();
+
+private:
+    std::string name_;
+    pid_t pid_ = -1;
+    bool everStarted_ = false;
+    std::optional<std::string> previous_;
+};
