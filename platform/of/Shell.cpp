@@ -76,6 +76,8 @@ struct Shell::Impl {
     bool quitting = false;
     int orientation = 1;
     double startTime = 0.0;
+    // Elapsed seconds taken when the current frame began; negative before the first frame.
+    double frameTime = -1.0;
 
     float background[4] = {0.0f, 0.0f, 0.0f, 1.0f};
     bool backgroundAuto = true;
@@ -257,6 +259,7 @@ struct Shell::Impl {
     // --- the frame ------------------------------------------------------------------------
 
     void frame() {
+        shell->beginFrameTime();
         if (overlay != nullptr) {
             overlay->beginFrame();
         }
@@ -647,6 +650,7 @@ int Shell::run(std::unique_ptr<ofBaseApp> app) {
     d.orientation = 1;
     d.quitting = false;
     d.startTime = Clock::now();
+    d.frameTime = -1.0;
     d.router.setApp(d.app.get());
     d.router.setOverlay(d.overlay);
     d.router.setContentScale(d.contentScale);
@@ -865,7 +869,14 @@ int Shell::pixelHeight() const {
     return impl_->pixelHeight;
 }
 double Shell::elapsedSeconds() const {
+    if (impl_->frameTime >= 0.0) {
+        return impl_->frameTime;
+    }
     return Clock::now() - impl_->startTime;
+}
+
+void Shell::beginFrameTime() {
+    impl_->frameTime = Clock::now() - impl_->startTime;
 }
 const FrameRateMeter& Shell::frameRate() const {
     return impl_->frameLoop->meter();

@@ -95,7 +95,11 @@ public:
     int viewHeight() const;
     int pixelWidth() const; // window framebuffer
     int pixelHeight() const;
+    // Seconds since the run started, as taken when the current frame began: every read
+    // within a frame agrees, and a batch of reads costs nothing. Live before the first frame.
     double elapsedSeconds() const;
+    // Takes the frame's time now (the frame loop does, at the start of every frame).
+    void beginFrameTime();
     const FrameRateMeter& frameRate() const;
 
     // Keeps the display from blanking while the app runs (the phone's idle timer).
