@@ -2,8 +2,7 @@
 
 #include <cstdlib>
 
-void respondToStepLength(unsigned int s, float level, DelayedTarget& trail,
-                         DelayedTarget& floor) {
+void respondToStepLength(unsigned int s, float level, DelayedTarget& trail, DelayedTarget& floor) {
     const long r = random();
     int count = 0;
     float trailTarget = 255.0f;

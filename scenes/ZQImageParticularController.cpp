@@ -91,8 +91,7 @@ void ZQImageParticularController::buildPointMesh(ofMesh& mesh, const ofImage& im
             const float z = ofMap(static_cast<float>(brightness), 0.0f, 1.0f, -300.0f, 300.0f);
             const glm::vec3 vertex(
                 ofMap(static_cast<float>(x), 0.0f, image.getWidth(), -screenWidth, screenWidth),
-                ofMap(static_cast<float>(y), 0.0f, image.getHeight(), -screenHeight,
-                      screenHeight),
+                ofMap(static_cast<float>(y), 0.0f, image.getHeight(), -screenHeight, screenHeight),
                 z);
             mesh.addColor(ofFloatColor(c));
             mesh.addVertex(vertex);
@@ -128,10 +127,9 @@ void ZQImageParticularController::update() {
     }
     updateLevel();
     const glm::vec3 force = ofxAccelerometer.getForce();
-    angle = static_cast<float>(std::atan2(static_cast<double>(force.x),
-                                          static_cast<double>(force.y)) *
-                                   57.29577951308232 +
-                               180.0);
+    angle = static_cast<float>(
+        std::atan2(static_cast<double>(force.x), static_cast<double>(force.y)) * 57.29577951308232 +
+        180.0);
     tilt = force.z * 40.0f;
 }
 
@@ -148,10 +146,9 @@ void ZQImageParticularController::draw() {
     light.enable();
 
     const double shift = fadePosition - 1.0;
-    light.setPosition(static_cast<float>(shift * ofGetWidth()),
-                      ofSignedNoise(static_cast<float>(shift)) *
-                          static_cast<float>(ofGetHeight()) * 2.0f,
-                      0.0f);
+    light.setPosition(
+        static_cast<float>(shift * ofGetWidth()),
+        ofSignedNoise(static_cast<float>(shift)) * static_cast<float>(ofGetHeight()) * 2.0f, 0.0f);
 
     sphere.setMode(OF_PRIMITIVE_TRIANGLES);
     sphere.setScale(1.0f);
@@ -167,10 +164,10 @@ void ZQImageParticularController::draw() {
     const float second = rotationSmooth->pushAndAverage(rotationAngle);
     ofRotateDeg(second, rotationAxis.x, rotationAxis.y, rotationAxis.z);
     // After exit() the easing is gone; the targets then apply at once.
-    const float sx = scaleSmoothX ? scaleSmoothX->pushAndAverage(orientationScaleX)
-                                  : orientationScaleX;
-    const float sy = scaleSmoothY ? scaleSmoothY->pushAndAverage(orientationScaleY)
-                                  : orientationScaleY;
+    const float sx =
+        scaleSmoothX ? scaleSmoothX->pushAndAverage(orientationScaleX) : orientationScaleX;
+    const float sy =
+        scaleSmoothY ? scaleSmoothY->pushAndAverage(orientationScaleY) : orientationScaleY;
     ofScale(sx, sy, 1.0f);
     glPointSize(1.0f);
 

@@ -31,6 +31,8 @@ ZQModelFadeController::ZQModelFadeController() = default;
 
 void ZQModelFadeController::setup() {
     cam.setPosition(0.0f, 0.0f, -300.0f);
+    // Facing the origin it orbits, where the models stand.
+    cam.setTarget(glm::vec3(0.0f));
 
     const int n1 = static_cast<int>(random() % 10);
     const int n2 = static_cast<int>(random() % 10);

@@ -81,12 +81,10 @@ glm::vec3 ZQVolumeNoiseMeshController::noiseField(const glm::vec3& p) const {
     const float ny = std::clamp(p.y / kEdge, 0.0f, 1.0f);
     const float nz = std::clamp(p.z / kEdge, 0.0f, 1.0f);
     const float T = kFieldOffset;
-    return {ofNoise(fieldTime + T, kFieldScale * nx + T, kFieldScale * ny + T,
-                    kFieldScale * nz + T),
-            ofNoise(fieldTime - T, kFieldScale * nx - T, kFieldScale * ny + T,
-                    kFieldScale * nz + T),
-            ofNoise(fieldTime - T, kFieldScale * nx + T, kFieldScale * ny + T,
-                    kFieldScale * nz + T)};
+    return {
+        ofNoise(fieldTime + T, kFieldScale * nx + T, kFieldScale * ny + T, kFieldScale * nz + T),
+        ofNoise(fieldTime - T, kFieldScale * nx - T, kFieldScale * ny + T, kFieldScale * nz + T),
+        ofNoise(fieldTime - T, kFieldScale * nx + T, kFieldScale * ny + T, kFieldScale * nz + T)};
 }
 
 void ZQVolumeNoiseMeshController::record(const glm::vec3& p) {
@@ -101,19 +99,22 @@ void ZQVolumeNoiseMeshController::record(const glm::vec3& p) {
     if (target == nullptr) {
         return;
     }
-    const ofPixels& pixels = target == &meshA ? pixelsA : pixelsB;
+    target->addVertex(p);
+    target->addColor(cloudColor(target == &meshA ? pixelsA : pixelsB, p.x, p.y));
+}
+
+ofFloatColor ZQVolumeNoiseMeshController::cloudColor(const ofPixels& pixels, float x, float y) {
     ofColor byte(255, 255, 255, 255);
     if (pixels.isAllocated()) {
         // x or y at exactly 1024 maps one past the last column or row: keep it inside.
         const int w = pixels.getWidth();
         const int h = pixels.getHeight();
-        const auto column = static_cast<unsigned>(ofMap(p.x, 0.0f, kEdge, 0.0f, float(w)));
-        const auto row = static_cast<unsigned>(ofMap(p.y, 0.0f, kEdge, 0.0f, float(h)));
+        const auto column = static_cast<unsigned>(ofMap(x, 0.0f, kEdge, 0.0f, float(w)));
+        const auto row = static_cast<unsigned>(ofMap(y, 0.0f, kEdge, 0.0f, float(h)));
         byte = pixels.getColor(static_cast<int>(std::min(column, unsigned(w - 1))),
                                static_cast<int>(std::min(row, unsigned(h - 1))));
     }
-    target->addVertex(p);
-    target->addColor(ofFloatColor(byte / 6.0f));
+    return ofFloatColor(byte / 6.0f);
 }
 
 void ZQVolumeNoiseMeshController::movePass() {
@@ -279,8 +280,9 @@ void ZQVolumeNoiseMeshController::draw() {
     glLineWidth(ofMap(drive, 0.0f, 1.0f, 1.0f, 3.0f));
 
     const bool complete = fullA && fullB;
-    ofMesh& m = complete ? fade.fadeVerticesAndColors(meshA, meshB, static_cast<float>(fadePosition))
-                         : meshA;
+    ofMesh& m = complete
+                    ? fade.fadeVerticesAndColors(meshA, meshB, static_cast<float>(fadePosition))
+                    : meshA;
     m.setMode(OF_PRIMITIVE_POINTS);
     noiseMesh.setAmount(drive * 30.0f);
     noiseMesh.applyNoise(m).draw();

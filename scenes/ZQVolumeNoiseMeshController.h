@@ -41,6 +41,9 @@ public:
 
     void growPointClouds();
     void updateLevel();
+    // A recorded point's colour: the photograph's pixel under (x, y) of the cube, kept inside
+    // the photograph, divided by 6; a dim grey without a photograph.
+    static ofFloatColor cloudColor(const ofPixels& pixels, float x, float y);
     // The field's direction at p, each component in 0..1.
     glm::vec3 noiseField(const glm::vec3& p) const;
 

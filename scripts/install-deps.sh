@@ -9,7 +9,7 @@ packages=(
   libsdl2-dev libgl-dev libegl-dev libgl1-mesa-dri
   libstb-dev libcairo2-dev libfontconfig-dev fonts-dejavu-core
   nlohmann-json3-dev libglm-dev
-  libfluidsynth-dev musescore-general-soundfont-small
+  libfluidsynth-dev musescore-general-soundfont-small mate-backgrounds
   libgtest-dev libgmock-dev libbenchmark-dev
   libasound2-dev jackd2
 )

@@ -8,8 +8,8 @@
 // order, lane by lane, never fused.
 namespace platform::of::noise {
 
-using Batch = void (*)(const float* x, const float* y, const float* z, const float* w,
-                       float* out, std::size_t n);
+using Batch = void (*)(const float* x, const float* y, const float* z, const float* w, float* out,
+                       std::size_t n);
 
 // The paths: four lanes (SSE2, every x86-64 CPU) and eight (AVX2, where the CPU has it;
 // null elsewhere). best() is the widest this CPU runs, chosen once.
@@ -19,7 +19,7 @@ Batch avx2();
 Batch best();
 
 // The tables the scalar noise uses, shared with the batch paths.
-const std::uint8_t* permutation();   // 512 entries
-const float (*gradients4())[4];      // 32 gradients
+const std::uint8_t* permutation(); // 512 entries
+const float (*gradients4())[4];    // 32 gradients
 
 } // namespace platform::of::noise

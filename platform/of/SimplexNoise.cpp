@@ -98,7 +98,7 @@ const std::uint8_t* permutation() {
 }
 
 const float (*gradients4())[4] {
-    return reinterpret_cast<const float (*)[4]>(grad4().g.data());
+    return reinterpret_cast<const float(*)[4]>(grad4().g.data());
 }
 
 } // namespace platform::of::noise

@@ -35,12 +35,27 @@ public:
 
     void clear();
 
-    void addVertex(const glm::vec3& v) { changed_ = true; vertices_.push_back(v); }
+    void addVertex(const glm::vec3& v) {
+        changed_ = true;
+        vertices_.push_back(v);
+    }
     void addVertices(const std::vector<glm::vec3>& v);
-    void addColor(const ofFloatColor& c) { changed_ = true; colors_.push_back(c); }
-    void addNormal(const glm::vec3& n) { changed_ = true; normals_.push_back(n); }
-    void addTexCoord(const glm::vec2& t) { changed_ = true; texCoords_.push_back(t); }
-    void addIndex(ofIndexType i) { changed_ = true; indices_.push_back(i); }
+    void addColor(const ofFloatColor& c) {
+        changed_ = true;
+        colors_.push_back(c);
+    }
+    void addNormal(const glm::vec3& n) {
+        changed_ = true;
+        normals_.push_back(n);
+    }
+    void addTexCoord(const glm::vec2& t) {
+        changed_ = true;
+        texCoords_.push_back(t);
+    }
+    void addIndex(ofIndexType i) {
+        changed_ = true;
+        indices_.push_back(i);
+    }
 
     std::vector<glm::vec3>& getVertices() {
         changed_ = true;
