@@ -97,6 +97,17 @@ const std::uint8_t* permutation() {
     return perm().p.data();
 }
 
+const int* permutation32() {
+    static const std::array<int, 512> wide = [] {
+        std::array<int, 512> w{};
+        for (std::size_t i = 0; i < w.size(); ++i) {
+            w[i] = perm().p[i];
+        }
+        return w;
+    }();
+    return wide.data();
+}
+
 const float (*gradients4())[4] {
     return reinterpret_cast<const float(*)[4]>(grad4().g.data());
 }

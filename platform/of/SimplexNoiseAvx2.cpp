@@ -2,8 +2,12 @@
 // that have it. This file calls no library template: see SimplexNoiseLanes.inc.
 #include "platform/of/NoiseBatch.h"
 
+#include <immintrin.h>
+
 namespace {
 #define ONDIX_NOISE_LANES 8
+#define ONDIX_NOISE_GATHER(table, index)                                                           \
+    reinterpret_cast<LaneInt>(_mm256_i32gather_epi32(table, reinterpret_cast<__m256i>(index), 4))
 #include "platform/of/SimplexNoiseLanes.inc"
 
 void signedNoise4Avx2(const float* x, const float* y, const float* z, const float* w, float* out,

@@ -19,7 +19,9 @@ void signedNoise4Sse2(const float* x, const float* y, const float* z, const floa
 }
 
 Batch best() {
-    static const Batch chosen = avx2() != nullptr ? avx2() : &signedNoise4Sse2;
+    static const Batch chosen = avx512() != nullptr ? avx512()
+                                : avx2() != nullptr ? avx2()
+                                                    : &signedNoise4Sse2;
     return chosen;
 }
 

@@ -40,11 +40,12 @@ TEST(NoiseBatch, EveryPathEqualsTheScalarNoiseBitForBit) {
     };
     const Path paths[] = {{"sse2", &platform::of::noise::signedNoise4Sse2},
                           {"avx2", platform::of::noise::avx2()},
+                          {"avx512", platform::of::noise::avx512()},
                           {"chosen", &ofSignedNoiseBatch}};
     for (const auto& path : paths) {
         SCOPED_TRACE(path.name);
         if (path.run == nullptr) {
-            continue; // this CPU has no AVX2
+            continue; // this CPU lacks the instruction set
         }
         std::vector<float> out(n, -9.0f);
         path.run(x.data(), y.data(), z.data(), w.data(), out.data(), n);

@@ -9,7 +9,7 @@
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
-constexpr float kRadius = 65.0f;
+constexpr float kRadius = 90.0f;
 
 using Shape = std::function<glm::vec3(double u, double v)>;
 

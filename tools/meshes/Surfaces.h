@@ -15,5 +15,5 @@ struct SampledSurface {
 };
 
 // The five models, in file order: a spiral shell, a trefoil torus knot, a ridged terrain,
-// a six-petalled flower and a figure-eight Klein bottle. Each fits a sphere of radius 65.
+// a six-petalled flower and a figure-eight Klein bottle. Each fits a sphere of radius 90.
 std::vector<SampledSurface> buildSurfaces();
