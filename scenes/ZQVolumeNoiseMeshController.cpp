@@ -22,6 +22,19 @@ constexpr float kStepDivisor = 0.8f;
 constexpr float kFieldOffset = 6.2831855f;
 constexpr float kEdge = 1024.0f;
 
+// distance(P, Q) < 180 without a square root for all but the pairs within rounding of it.
+bool closerThan180(const glm::vec3& p, const glm::vec3& q) {
+    const glm::vec3 d = p - q;
+    const float squared = glm::dot(d, d);
+    if (squared < 32399.9f) {
+        return true;
+    }
+    if (squared > 32400.1f) {
+        return false;
+    }
+    return glm::distance(p, q) < 180.0f;
+}
+
 } // namespace
 
 float ZQVolumeNoiseMeshController::timeFactor = 10.4f;
@@ -232,7 +245,7 @@ void ZQVolumeNoiseMeshController::drawLines(const ofMesh& m) {
         const glm::vec3 P = vertices[static_cast<std::size_t>(anchor)];
         for (std::size_t k = 0; k < candidates; k += 22) {
             const glm::vec3 Q = vertices[k];
-            if (glm::distance(P, Q) < 180.0f) {
+            if (closerThan180(P, Q)) {
                 ofColor byte(255, 255, 255, 255);
                 if (k < colors.size()) {
                     byte.copyFrom(colors[k]);
