@@ -56,15 +56,6 @@ const char* wheelInterfaceFile(int windowHeight) {
     return "ZQSeqSetupViewControllerWheelDrag";
 }
 
-const char* startUpInterfaceFile(int height) {
-    return height == 1024 ? "ZQStartUpAnimationViewController_iPad"
-                          : "ZQStartUpAnimationViewController";
-}
-
-const char* infoInterfaceFile(int height) {
-    return height >= 1024 ? "ZQInfoViewController_1024" : "ZQInfoViewController";
-}
-
 ui::Point wheelOffset(float height) {
     if (height == 480.0f) {
         return {-24, -40};

@@ -19,10 +19,6 @@ HubFile hubInterfaceFile(int height);
 
 // The wheel editor's interface file by the hub's windowHeight: exactly 1024, above, below.
 const char* wheelInterfaceFile(int windowHeight);
-// The start-up screen's by the exact height 1024.
-const char* startUpInterfaceFile(int height);
-// The information screen's by a height of at least 1024.
-const char* infoInterfaceFile(int height);
 
 // The wheel's offset from its place below the top of the hub's view, by the screen height
 // taken as a float.

@@ -1,7 +1,9 @@
 #include "app/ZQViewController.h"
 
 #include "app/MainScreenLayout.h"
+#include "app/QKSteamView.h"
 #include "app/ZQInfoViewController.h"
+#include "app/ZQMidiSignalViewController.h"
 #include "app/ZQScreenTypeReturn.h"
 #include "app/ZQSeqSetupViewController.h"
 #include "app/ZQStartUpAnimationViewController.h"
@@ -136,7 +138,7 @@ void ZQViewController::viewDidLoad() {
     observe(kMidiSwitchNotification, nullptr, &ZQViewController::midiSwitchNotificationAction);
 
     startUpViewController_ = std::make_shared<ZQStartUpAnimationViewController>(
-        MainScreenLayout::startUpInterfaceFile(static_cast<int>(screen.height)));
+        ZQStartUpAnimationViewController::nibNameForScreenHeight(screen.height));
     const auto& startUpView = startUpViewController_->view();
     const ui::Rect hubFrame = view()->frame();
     startUpView->setFrame({0, 0, hubFrame.width(), hubFrame.height()});

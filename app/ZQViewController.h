@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/HideAndShowVCDelegate.h"
-#include "app/ZQInfoDelegate.h"
+#include "app/HideAndShowViewController.h"
+#include "app/ZQInfoViewController.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/ViewController.h"
 
@@ -16,7 +16,6 @@ class MidiOutput;
 class OfControllerBase;
 class QKSteamView;
 class ZQAudioController;
-class ZQInfoViewController;
 class ZQMidiSignalViewController;
 class ZQPatch;
 class ZQSeqSetupViewController;
@@ -64,10 +63,12 @@ public:
     // --- controls and orientation ---------------------------------------------------------
     void startButtonAction(ui::Object* sender);
     void randomButtonAction(ui::Object* sender);
-    void taped(ui::Object* sender) override;
+    // Shows the controls when hidden, hides them when shown; the sender may be nil.
+    void taped(ui::Object* sender);
+    void taped(ui::Object& sender) override { taped(&sender); }
     void touchesBegan(const ui::TouchSet& touches) override;
     void moreButtonAction(ui::Object* sender);
-    void doneButtonAction(ui::Object* sender) override;
+    void doneButtonAction(ui::Object& sender) override;
     void orientation(int deviceOrientation);
     void testButtonAction(ui::Object* sender);
     void testButtonAction3(ui::Object* sender);

@@ -89,9 +89,9 @@ void ZQViewController::touchesBegan(const ui::TouchSet& touches) {
 
 void ZQViewController::moreButtonAction(ui::Object* /*sender*/) {
     if (!infoController_) {
-        const int height = static_cast<int>(platform::mainScreenBounds().height);
-        infoController_ =
-            std::make_shared<ZQInfoViewController>(MainScreenLayout::infoInterfaceFile(height));
+        const double height = static_cast<int>(platform::mainScreenBounds().height);
+        infoController_ = std::make_shared<ZQInfoViewController>(
+            ZQInfoViewController::nibNameForScreenHeight(height));
         infoController_->setDelegate(this);
     }
     const auto& info = infoController_->view();
@@ -106,7 +106,7 @@ void ZQViewController::moreButtonAction(ui::Object* /*sender*/) {
     ui::View::commitAnimations();
 }
 
-void ZQViewController::doneButtonAction(ui::Object* /*sender*/) {
+void ZQViewController::doneButtonAction(ui::Object& /*sender*/) {
     ui::View::beginAnimations("infoViewShow");
     ui::View::setAnimationDuration(kInfoFadeSeconds);
     if (infoController_) {

@@ -2,6 +2,8 @@
 // the two touch-band tests, against the figures of the app's design.
 
 #include "app/MainScreenLayout.h"
+#include "app/ZQInfoViewController.h"
+#include "app/ZQStartUpAnimationViewController.h"
 
 #include <gtest/gtest.h>
 
@@ -83,8 +85,9 @@ TEST(ScreenFiles, TheThreeTestsOf1024) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.height);
         EXPECT_STREQ(wheelInterfaceFile(row.height), row.wheel);
-        EXPECT_STREQ(startUpInterfaceFile(row.height), row.startUp);
-        EXPECT_STREQ(infoInterfaceFile(row.height), row.info);
+        EXPECT_EQ(ZQStartUpAnimationViewController::nibNameForScreenHeight(row.height),
+                  row.startUp);
+        EXPECT_EQ(ZQInfoViewController::nibNameForScreenHeight(row.height), row.info);
     }
 }
 
