@@ -31,7 +31,7 @@ OfController::OfController() = default;
 
 OfController::~OfController() {
     auto& state = platform::of::Shell::shared().launch().hooks.state;
-    for (const char* field : {"sceneNum", "notesReported", "samplerNoteOns"}) {
+    for (const char* field : {"sceneNum", "stepsReported", "notesReported", "samplerNoteOns"}) {
         state.remove(field);
     }
 }
@@ -75,9 +75,10 @@ void OfController::setupScene(int sceneNumber) {
     hub_->_ofController = this;
     hub_->patch()->_ofController = this;
 
-    // For the automation: every note the patch reports should be a note the sampler was
-    // asked to play.
+    // For the automation: the patch's steps, and every note it reports, which should each be
+    // a note the sampler was asked to play.
     auto& state = platform::of::Shell::shared().launch().hooks.state;
+    state.add("stepsReported", [this] { return nlohmann::json(stepsReported_); });
     state.add("notesReported", [this] { return nlohmann::json(notesReported_); });
     state.add("samplerNoteOns", [this] {
         return nlohmann::json(hub_->patch()->audioData()->sampler->noteOnCount());
@@ -169,6 +170,7 @@ void OfController::noteTriggered(int note, float amplitude, float lengthSeconds,
 }
 
 void OfController::stepLengthChanged(unsigned int stepMilliseconds) {
+    ++stepsReported_;
     if (scene_) {
         scene_->stepLengthChanged(stepMilliseconds);
     }

@@ -36,8 +36,9 @@ public:
     ZQViewController* hub() const { return hub_.get(); }
     OfControllerBase* scene() const { return scene_.get(); }
     int firstTouchFills() const { return firstTouchFills_; }
-    // Notes the patch has reported since setup.
+    // Notes and steps the patch has reported since setup.
     std::uint64_t notesReported() const { return notesReported_; }
+    std::uint64_t stepsReported() const { return stepsReported_; }
 
 private:
     // Declared first, so it is released after the scene.
@@ -46,4 +47,5 @@ private:
     // Touch notes fill the wheel once, at the first of them.
     int firstTouchFills_ = 0;
     std::uint64_t notesReported_ = 0;
+    std::uint64_t stepsReported_ = 0;
 };
