@@ -1,13 +1,19 @@
 #include "app/AppScriptTarget.h"
 
-#include "app/StateDump.h"
 #include "platform/foundation/Log.h"
 #include "platform/of/Shell.h"
 
 using platform::of::Shell;
 
 std::optional<ScriptTarget::Point> AppScriptTarget::viewCenter(const std::string& id) {
-    return hooks_.viewCenter ? hooks_.viewCenter(id) : std::nullopt;
+    if (!hooks_.viewCenter) {
+        return std::nullopt;
+    }
+    auto p = hooks_.viewCenter(id);
+    if (!p) {
+        return std::nullopt;
+    }
+    return Point{p->first, p->second};
 }
 
 void AppScriptTarget::touch(ScriptCommand::Phase phase, float x, float y) {
@@ -61,7 +67,7 @@ void AppScriptTarget::screenshot(const std::string& path) {
 }
 
 bool AppScriptTarget::writeState(const std::string& path) {
-    return StateDump::shared().write(path);
+    return hooks_.state.write(path);
 }
 
 void AppScriptTarget::quit() {

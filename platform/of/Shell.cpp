@@ -69,11 +69,13 @@ struct Shell::Impl {
 
     std::unique_ptr<ofBaseApp> app;
     Overlay* overlay = nullptr;
-    std::function<void()> virtualFrameHook;
+    AppLaunch launch;
     std::unique_ptr<FrameLoop> frameLoop;
     TouchRouter router;
     AppState state = AppState::notRunning;
     bool quitting = false;
+    // Set by failLaunch: the run ends without the way out of the life cycle.
+    std::optional<int> failedStatus;
     int orientation = 1;
     double startTime = 0.0;
     // Elapsed seconds taken when the current frame began; negative before the first frame.
@@ -658,8 +660,12 @@ int Shell::run(std::unique_ptr<ofBaseApp> app) {
     RunLoop& loop = RunLoop::main();
     loop.setEventSource(this);
 
+    d.failedStatus.reset();
     if (d.app) {
         d.app->setup();
+    }
+    if (d.failedStatus) {
+        return endFailedLaunch();
     }
     if (d.options.seconds > 0.0) {
         double left = std::max(0.0, d.options.seconds - Clock::now());
@@ -689,8 +695,8 @@ int Shell::run(std::unique_ptr<ofBaseApp> app) {
             }
             loop.advanceBy(FrameLoop::kInterval);
             d.frameLoop->tick();
-            if (d.virtualFrameHook) {
-                d.virtualFrameHook();
+            if (d.launch.hooks.virtualFrame) {
+                d.launch.hooks.virtualFrame();
             }
             d.checkSignal();
         }
@@ -740,8 +746,31 @@ void Shell::setOverlay(Overlay* overlay) {
     impl_->router.setOverlay(overlay);
 }
 
+int Shell::endFailedLaunch() {
+    Impl& d = *impl_;
+    // Nothing of the launch is saved: no background, no flush of the user defaults.
+    d.router.cancelAll();
+    d.router.setApp(nullptr);
+    d.app.reset();
+    RunLoop::main().setEventSource(nullptr);
+    d.restoreSignalHandlers();
+    d.closeWindow();
+    d.state = AppState::notRunning;
+    return *d.failedStatus;
+}
+
+void Shell::failLaunch(int status) {
+    log("shell: the launch failed; exit status %d", status);
+    impl_->failedStatus = status;
+    requestQuit();
+}
+
 void Shell::setVirtualFrameHook(std::function<void()> hook) {
-    impl_->virtualFrameHook = std::move(hook);
+    impl_->launch.hooks.virtualFrame = std::move(hook);
+}
+
+AppLaunch& Shell::launch() {
+    return impl_->launch;
 }
 
 AppState Shell::state() const {

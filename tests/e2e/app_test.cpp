@@ -5,7 +5,9 @@
 #include <nlohmann/json.hpp>
 #include <stb/stb_image.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <cstdint>
 #include <cstdlib>
@@ -160,21 +162,25 @@ TEST_F(AppRun, ScreenshotAndStateDumpThenExitZero) {
 
 TEST_F(AppRun, DraggingKeysOntoSlotsFillsTheRowAndTheScreenShowsTheWheel) {
     std::string o = out.string() + "/";
-    int status = runScript("at 0.5 screenshot " + o +
+    // The start-up screen lies over everything until the samples are in, then fades for 1 s
+    // and goes 1 s later: the drags come after that.
+    int status = runScript("at 0.1 wait-loaded\n"
+                           "at 1.5 screenshot " +
+                               o +
                                "before.png\n"
-                               "at 1.0 drag key4 slot0\n"
-                               "at 2.0 drag key7 slot1\n"
-                               "at 3.0 state " +
+                               "at 2.0 drag key4 slot0\n"
+                               "at 3.0 drag key7 slot1\n"
+                               "at 4.0 state " +
                                o +
                                "state.json\n"
-                               "at 3.0 screenshot " +
+                               "at 4.0 screenshot " +
                                o +
                                "after.png\n"
-                               "at 3.0 bogus command\n"
-                               "at 3.5 quit\n",
+                               "at 4.0 bogus command\n"
+                               "at 4.5 quit\n",
                            {"--virtual-time", "--scale", "2"});
     ASSERT_EQ(status, 0) << stderrText();
-    EXPECT_NE(stderrText().find("script.txt:6: unknown command \"bogus\""), std::string::npos)
+    EXPECT_NE(stderrText().find("script.txt:7: unknown command \"bogus\""), std::string::npos)
         << "a bad line is logged with its number";
     auto state = readJson(out / "state.json");
     ASSERT_TRUE(state.is_object()) << stderrText();
@@ -293,6 +299,212 @@ TEST_F(AppRun, BadCommandLineOrScriptFileIsAnErrorNotARun) {
     pid = start({"--headless", "--script", (out / "missing.txt").string()});
     ASSERT_GT(pid, 0);
     EXPECT_EQ(wait(pid), 2);
+}
+
+// --- the whole app -------------------------------------------------------------------------
+
+// Peak of a 32-bit float WAV's samples; -1 when the file is not one.
+double wavPeak(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto data = bytes.find("data", 12);
+    if (data == std::string::npos || bytes.size() < data + 8) {
+        return -1.0;
+    }
+    std::uint32_t size = 0;
+    std::memcpy(&size, bytes.data() + data + 4, 4);
+    double peak = 0.0;
+    for (std::size_t i = data + 8; i + 4 <= bytes.size() && i < data + 8 + size; i += 4) {
+        float v = 0.0f;
+        std::memcpy(&v, bytes.data() + i, 4);
+        peak = std::max(peak, static_cast<double>(std::fabs(v)));
+    }
+    return peak;
+}
+
+TEST_F(AppRun, StartedAfterTheSamplesItPlaysAndEveryReportedNoteIsASamplerNote) {
+    fs::path wav = out / "out.wav";
+    std::string o = out.string() + "/";
+    int status = runScript("at 0.1 wait-loaded\n"
+                           "at 0.2 tap startButton\n"
+                           "at 0.3 state " +
+                               o +
+                               "started.json\n"
+                               "at 30.2 state " +
+                               o +
+                               "played.json\n"
+                               "at 30.3 quit\n",
+                           {"--virtual-time", "--audio", "wav:" + wav.string(), "--seconds", "40"});
+    ASSERT_EQ(status, 0) << stderrText();
+    auto started = readJson(out / "started.json");
+    ASSERT_TRUE(started.is_object()) << stderrText();
+    EXPECT_EQ(started["started"], true);
+    EXPECT_EQ(started["startTitle"], "stop");
+    auto played = readJson(out / "played.json");
+    ASSERT_TRUE(played.is_object()) << stderrText();
+    EXPECT_EQ(played["controlsHidden"], true) << "faded out after the start";
+    EXPECT_GT(played["notesReported"].get<int>(), 0);
+    EXPECT_EQ(played["notesReported"], played["samplerNoteOns"]);
+    std::vector<int> row = played["row"].get<std::vector<int>>();
+    std::sort(row.begin(), row.end());
+    EXPECT_EQ(row, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}));
+    EXPECT_GT(wavPeak(wav), 0.01) << "30 s of sound is not silent";
+}
+
+TEST_F(AppRun, TouchesInTheMiddlePlayOnlyWhileTheControlsAreHiddenAndTheBandsToggleThem) {
+    std::string o = out.string() + "/";
+    // Headless: one pixel a point, so the frame controller's upper band is the top 180 points.
+    int status = runScript("at 0.1 wait-loaded\n"
+                           "at 1.5 touch down 40 400\n"
+                           "at 1.5 touch up 40 400\n"
+                           "at 1.6 state " +
+                               o +
+                               "shown.json\n"
+                               "at 1.7 touch down 40 30\n"
+                               "at 1.7 touch up 40 30\n"
+                               "at 2.2 state " +
+                               o +
+                               "hidden.json\n"
+                               "at 2.3 touch down 40 400\n"
+                               "at 2.3 touch up 40 400\n"
+                               "at 2.4 state " +
+                               o +
+                               "played.json\n"
+                               "at 2.5 touch down 40 100\n"
+                               "at 2.5 touch up 40 100\n"
+                               "at 3.0 state " +
+                               o +
+                               "back.json\n"
+                               "at 3.1 quit\n",
+                           {"--virtual-time"});
+    ASSERT_EQ(status, 0) << stderrText();
+    auto shown = readJson(out / "shown.json");
+    auto hidden = readJson(out / "hidden.json");
+    auto played = readJson(out / "played.json");
+    auto back = readJson(out / "back.json");
+    ASSERT_TRUE(shown.is_object() && hidden.is_object() && played.is_object() && back.is_object())
+        << stderrText();
+    EXPECT_EQ(shown["controlsHidden"], false);
+    EXPECT_EQ(shown["notesReported"], 0) << "the hub takes touches while the controls show";
+    EXPECT_EQ(shown["row"], nlohmann::json(std::vector<int>(12, -1)));
+    EXPECT_EQ(hidden["controlsHidden"], true) << "the hub's top band hid them";
+    EXPECT_EQ(played["notesReported"], 1) << "a touch note, not started";
+    EXPECT_EQ(played["samplerNoteOns"], 1);
+    EXPECT_EQ(played["started"], false);
+    EXPECT_EQ(played["row"].get<std::vector<int>>().size(), 12u);
+    EXPECT_EQ(std::count(played["row"].begin(), played["row"].end(), -1), 0)
+        << "the first touch note filled the wheel";
+    EXPECT_EQ(back["controlsHidden"], false) << "the frame controller's band showed them";
+    EXPECT_EQ(back["notesReported"], 1);
+}
+
+TEST_F(AppRun, InTheBackgroundThePlayingPatchKeepsSteppingAndTheRowIsSaved) {
+    std::string o = out.string() + "/";
+    int status = runScript("at 0.1 wait-loaded\n"
+                           "at 1.5 tap randomButton\n"
+                           "at 1.6 tap startButton\n"
+                           "at 2.0 state " +
+                               o +
+                               "playing.json\n"
+                               "at 2.1 background\n"
+                               "at 2.2 state " +
+                               o +
+                               "entered.json\n"
+                               "at 20.0 state " +
+                               o +
+                               "background.json\n"
+                               "at 20.1 activate\n"
+                               "at 20.2 state " +
+                               o +
+                               "active.json\n"
+                               "at 20.3 interrupt-audio\n"
+                               "at 20.4 state " +
+                               o +
+                               "interrupted.json\n"
+                               "at 20.5 quit\n",
+                           {"--virtual-time"});
+    ASSERT_EQ(status, 0) << stderrText();
+    auto playing = readJson(out / "playing.json");
+    auto entered = readJson(out / "entered.json");
+    auto background = readJson(out / "background.json");
+    auto active = readJson(out / "active.json");
+    auto interrupted = readJson(out / "interrupted.json");
+    ASSERT_TRUE(playing.is_object() && entered.is_object() && background.is_object() &&
+                active.is_object() && interrupted.is_object())
+        << stderrText();
+    EXPECT_EQ(playing["started"], true);
+    EXPECT_EQ(background["audioRunning"], true) << "a playing patch keeps the unit running";
+    // Steps last at most 9.6 s: 17.8 s of background clocking runs at least one.
+    EXPECT_GT(background["stepsReported"].get<int>(), entered["stepsReported"].get<int>());
+    auto defaults = readJson(out / "defaults.json");
+    EXPECT_EQ(defaults["SeqArrayForStore"], playing["row"]) << "saved on entering the background";
+    EXPECT_EQ(active["row"], playing["row"]);
+    EXPECT_EQ(active["started"], true);
+    EXPECT_EQ(interrupted["started"], false);
+    EXPECT_EQ(interrupted["startTitle"], "start");
+    EXPECT_EQ(interrupted["audioRunning"], false);
+}
+
+TEST_F(AppRun, TheRowSurvivesLaunchesAndTheScenesRotate) {
+    std::string o = out.string() + "/";
+    std::vector<nlohmann::json> states;
+    for (int launch = 0; launch < 3; ++launch) {
+        SCOPED_TRACE(launch);
+        std::string script = "at 0.1 wait-loaded\n";
+        if (launch == 0) {
+            script += "at 1.5 tap randomButton\n";
+        }
+        script += "at 1.6 state " + o + "launch.json\nat 1.7 quit\n";
+        ASSERT_EQ(runScript(script, {"--virtual-time"}), 0) << stderrText();
+        states.push_back(readJson(out / "launch.json"));
+        ASSERT_TRUE(states.back().is_object()) << stderrText();
+    }
+    EXPECT_EQ(states[0]["sceneNum"], 2);
+    EXPECT_EQ(states[1]["sceneNum"], 0);
+    EXPECT_EQ(states[2]["sceneNum"], 1);
+    EXPECT_EQ(std::count(states[0]["row"].begin(), states[0]["row"].end(), -1), 0);
+    EXPECT_EQ(states[1]["row"], states[0]["row"]);
+    EXPECT_EQ(states[2]["row"], states[0]["row"]);
+    EXPECT_EQ(readJson(out / "defaults.json")["sceneNum"], 2);
+}
+
+TEST_F(AppRun, ABrokenOrMissingLayoutStopsTheLaunchWithStatusOneAndSavesNothing) {
+    const fs::path bundle = fs::path(ONDIX_EXECUTABLE).parent_path() / "resources";
+    struct Row {
+        const char* name;
+        const char* file;
+        const char* text; // nullptr: the file is missing
+        const char* line;
+    };
+    const Row rows[] = {
+        {"broken hub", "ZQViewController-667.json", "{ \"view\": { \"class\": \"ZQNothing\" } }",
+         "interface \"ZQViewController-667.json\": view.class"},
+        {"missing wheel", "ZQSeqSetupViewControllerWheelDrag.json", nullptr,
+         "interface \"ZQSeqSetupViewControllerWheelDrag.json\": (file)"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const fs::path damaged = out / "damaged";
+        fs::remove_all(damaged);
+        fs::create_directories(damaged);
+        for (const auto& entry : fs::directory_iterator(bundle)) {
+            if (entry.path().filename() != row.file) {
+                fs::create_symlink(entry.path(), damaged / entry.path().filename());
+            }
+        }
+        if (row.text != nullptr) {
+            std::ofstream(damaged / row.file) << row.text;
+        }
+        const std::string stored =
+            R"({"SeqArrayForStore":[0,1,2,3,4,5,6,7,8,9,10,11],"sceneNum":1})";
+        std::ofstream(out / "defaults.json") << stored;
+        EXPECT_EQ(runScript("at 0.5 quit\n", {"--virtual-time", "--resources", damaged.string()}),
+                  1);
+        EXPECT_NE(stderrText().find(row.line), std::string::npos) << stderrText();
+        std::ifstream in(out / "defaults.json");
+        std::string after((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(after, stored) << "the stored row and scene are kept";
+    }
 }
 
 } // namespace

@@ -5,9 +5,9 @@
 #include "app/AutomationScript.h"
 #include "app/CommandLine.h"
 #include "app/ScriptRunner.h"
-#include "app/StateDump.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/of/StateDump.h"
 
 #include <gtest/gtest.h>
 
@@ -303,7 +303,7 @@ TEST_F(RunnerTest, DragToAPointAndToAMissingViewAndMissingPartsLetTheRunGoOn) {
 // --- state dump ---------------------------------------------------------------------------
 
 TEST(StateDumpTest, FieldsInTheOrderAddedWithTheirValuesAtDumpTime) {
-    StateDump dump;
+    platform::of::StateDump dump;
     int started = 0;
     dump.add("row", [] { return nlohmann::json(std::vector<int>(12, -1)); });
     dump.add("started", [&] { return nlohmann::json(started != 0); });
@@ -363,7 +363,8 @@ TEST_F(RunnerTest, WaitLoadedWithoutALoaderIsLoggedAndSkipped) {
     runner.schedule(parseScript("at 0.1 wait-loaded\nat 0.2 quit\n", "t"));
     runFor(0.5);
     EXPECT_EQ(whats(), (std::vector<std::string>{"wait-loaded", "quit"}));
-    AppScriptTarget app({});
+    platform::of::AutomationHooks hooks;
+    AppScriptTarget app(hooks);
     EXPECT_FALSE(app.waitLoaded([] {})) << "no loader hook: not available";
 }
 
