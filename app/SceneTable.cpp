@@ -1,22 +1,16 @@
 #include "app/SceneTable.h"
 
-#include "frame/OfSceneControllerBase.h"
+#include "scenes/ZQImageParticularController.h"
+#include "scenes/ZQModelFadeController.h"
+#include "scenes/ZQVolumeNoiseMeshController.h"
 
-// ==== The scene table =======================================================================
-// Until the scenes are built every number gets a scene that keeps the interface's empty
-// defaults; the frame controller then clocks the patch as it will with the real scenes.
-// With the scenes in place:
-//   case 1: return std::make_unique<ZQModelFadeController>();
-//   case 2: return std::make_unique<ZQVolumeNoiseMeshController>();
-//   default: return std::make_unique<ZQImageParticularController>();
 std::unique_ptr<OfControllerBase> makeScene(int sceneNumber) {
     switch (sceneNumber) {
     case 1:
-        return std::make_unique<OfSceneControllerBase>();
+        return std::make_unique<ZQModelFadeController>();
     case 2:
-        return std::make_unique<OfSceneControllerBase>();
+        return std::make_unique<ZQVolumeNoiseMeshController>();
     default:
-        return std::make_unique<OfSceneControllerBase>();
+        return std::make_unique<ZQImageParticularController>();
     }
 }
-// ==== end of the scene table ================================================================

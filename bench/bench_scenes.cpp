@@ -5,6 +5,8 @@
 // the cross-fades, the uploads and the GL calls. BM_GrowPointClouds times scene 2's first two
 // updates, in which its clouds grow.
 
+#include "OffscreenGl.h"
+
 #include "frame/AudioOut.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/of/Shell.h"
@@ -15,7 +17,6 @@
 #include "scenes/ZQVolumeNoiseMeshController.h"
 
 #include <GL/gl.h>
-#include <SDL2/SDL.h>
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -28,38 +29,15 @@ constexpr int kWidth = 375;
 constexpr int kHeight = 667;
 
 // One hidden window's context for all scene benchmarks, made current for each.
-class SceneContext {
-public:
-    static SceneContext& shared() {
-        static SceneContext context;
-        return context;
+bool sceneContextReady() {
+    static OffscreenGl gl(kWidth, kHeight);
+    if (gl.context == nullptr) {
+        return false;
     }
-    bool ready() {
-        if (context_ == nullptr) {
-            return false;
-        }
-        SDL_GL_MakeCurrent(window_, context_);
-        return true;
-    }
-
-private:
-    SceneContext() {
-        SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-            return;
-        }
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
-        window_ = SDL_CreateWindow("scenes", 0, 0, kWidth, kHeight,
-                                   SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-        if (window_ != nullptr) {
-            context_ = SDL_GL_CreateContext(window_);
-        }
-        platform::Bundle::main().setResourceDirectory(ONDIX_BUNDLE_DIR);
-    }
-    SDL_Window* window_ = nullptr;
-    SDL_GLContext context_ = nullptr;
-};
+    SDL_GL_MakeCurrent(gl.window, gl.context);
+    platform::Bundle::main().setResourceDirectory(ONDIX_BUNDLE_DIR);
+    return true;
+}
 
 // The frame as the shell runs it: the frame's time, the level, update, then draw.
 void frame(OfControllerBase& scene, int n) {
@@ -74,7 +52,7 @@ void frame(OfControllerBase& scene, int n) {
 }
 
 template <typename Scene> void sceneFrames(benchmark::State& state, int warmFrames) {
-    if (!SceneContext::shared().ready()) {
+    if (!sceneContextReady()) {
         state.SkipWithError("no offscreen GL context");
         return;
     }
@@ -124,7 +102,7 @@ void BM_NoiseFloor(benchmark::State& state) {
 }
 
 void BM_GrowPointClouds(benchmark::State& state) {
-    if (!SceneContext::shared().ready()) {
+    if (!sceneContextReady()) {
         state.SkipWithError("no offscreen GL context");
         return;
     }

@@ -108,8 +108,9 @@ protected:
         return rc == 0 ? pid : -1;
     }
 
-    // Exit status, or -1 when the run had to be killed after `limit`.
-    static int wait(pid_t pid, std::chrono::seconds limit = std::chrono::seconds(60)) {
+    // Exit status, or -1 when the run had to be killed after `limit`. The scenes render on
+    // llvmpipe at a few tens of frames a second, so 30 virtual seconds can take a minute.
+    static int wait(pid_t pid, std::chrono::seconds limit = std::chrono::seconds(110)) {
         auto end = std::chrono::steady_clock::now() + limit;
         int status = 0;
         while (waitpid(pid, &status, WNOHANG) == 0) {
@@ -195,8 +196,7 @@ TEST_F(AppRun, DraggingKeysOntoSlotsFillsTheRowAndTheScreenShowsTheWheel) {
     // The wheel fills the upper middle of the screen: a good share of it is drawn.
     double wheel = shareUnlike(*before, background, 80, 210, 670, 800);
     EXPECT_GT(wheel, 0.1);
-    // The top band above the wheel is the bare GL view.
-    EXPECT_LT(shareUnlike(*before, background, 0, 0, 750, 180), 0.01);
+    // (The top band above the wheel shows the live scene, so it is no reference here.)
     // The two keys left their homes for the top of the wheel: the picture changed there.
     int changed = 0;
     int changedInWheel = 0;
@@ -443,6 +443,47 @@ TEST_F(AppRun, InTheBackgroundThePlayingPatchKeepsSteppingAndTheRowIsSaved) {
     EXPECT_EQ(interrupted["started"], false);
     EXPECT_EQ(interrupted["startTitle"], "start");
     EXPECT_EQ(interrupted["audioRunning"], false);
+}
+
+// Share of the pixels in [x0, x1) x [y0, y1) brighter than black by more than a trace.
+double litShare(const Image& img, int x0, int y0, int x1, int y1) {
+    const unsigned char black[4] = {0, 0, 0, 255};
+    return shareUnlike(img, black, x0, y0, x1, y1);
+}
+
+TEST_F(AppRun, EachLaunchShowsItsSceneLitBehindTheControls) {
+    // Three launches from fresh defaults: scenes 2, 0 and 1. Above the wheel and below the
+    // buttons no control is drawn: what shows there is the scene.
+    std::vector<Image> shots;
+    const int expectedScene[] = {2, 0, 1};
+    for (int launch = 0; launch < 3; ++launch) {
+        SCOPED_TRACE(launch);
+        const fs::path shot = out / ("scene" + std::to_string(launch) + ".png");
+        const fs::path state = out / ("scene" + std::to_string(launch) + ".json");
+        ASSERT_EQ(runScript("at 0.1 wait-loaded\nat 3.5 screenshot " + shot.string() +
+                                "\nat 3.5 state " + state.string() + "\nat 3.6 quit\n",
+                            {"--virtual-time"}),
+                  0)
+            << stderrText();
+        EXPECT_EQ(readJson(state)["sceneNum"], expectedScene[launch]);
+        auto img = loadPng(shot);
+        ASSERT_TRUE(img) << stderrText();
+        const double top = litShare(*img, 0, 0, 375, 95);
+        const double bottom = litShare(*img, 0, 605, 375, 667);
+        EXPECT_GT(top + bottom, 0.01) << "top " << top << ", bottom " << bottom;
+        shots.push_back(std::move(*img));
+    }
+    ASSERT_EQ(shots.size(), 3u);
+    for (int a = 0; a < 3; ++a) {
+        const Image& next = shots[static_cast<std::size_t>((a + 1) % 3)];
+        int differ = 0;
+        for (int y = 0; y < 95; ++y) {
+            for (int x = 0; x < 375; ++x) {
+                differ += distance(shots[static_cast<std::size_t>(a)].at(x, y), next.at(x, y)) > 30;
+            }
+        }
+        EXPECT_GT(differ, 200) << "launches " << a << " and " << (a + 1) % 3 << " look alike";
+    }
 }
 
 TEST_F(AppRun, TheRowSurvivesLaunchesAndTheScenesRotate) {
