@@ -47,6 +47,14 @@ protected:
 };
 
 // A folder with only the named bundle files, some of them replaced by broken ones.
+// A model with texture coordinates for every vertex and no colours at all.
+constexpr const char* kColourlessModel = "ply\nformat ascii 1.0\nelement vertex 9\n"
+                                         "property float x\nproperty float y\nproperty float z\n"
+                                         "property float s\nproperty float t\nend_header\n"
+                                         "0 0 0 0 0\n10 0 0 0.5 0\n20 0 0 1 0\n"
+                                         "0 10 0 0 0.5\n10 10 0 0.5 0.5\n20 10 0 1 0.5\n"
+                                         "0 20 0 0 1\n10 20 0 0.5 1\n20 20 0 1 1\n";
+
 fs::path brokenBundle(const char* name, std::initializer_list<const char*> broken) {
     fs::path dir = fs::path(SCENES_TEST_OUT) / name;
     fs::remove_all(dir);
@@ -59,6 +67,12 @@ fs::path brokenBundle(const char* name, std::initializer_list<const char*> broke
     }
     for (const char* file : broken) {
         std::ofstream(dir / file, std::ios::trunc) << "ply\nformat ascii 1.0\nbroken";
+    }
+    if (std::string(name).ends_with("colourless")) {
+        for (int n = 1; n <= 5; ++n) {
+            std::ofstream(dir / ("mesh_" + std::to_string(n) + "_fixed"), std::ios::trunc)
+                << kColourlessModel;
+        }
     }
     return dir;
 }
@@ -142,6 +156,12 @@ TEST_F(SceneRender, MissingOrBrokenPhotographsAndModelsLeaveTheScenesDrawing) {
          true},
         {"broken1models",
          {"mesh_1_fixed", "mesh_2_fixed", "mesh_3_fixed", "mesh_4_fixed", "mesh_5_fixed"},
+         [] { return std::unique_ptr<OfControllerBase>(new ZQModelFadeController); },
+         false},
+        // Colouring writes only colours a model has: none here, so it draws in the current
+        // colour, the fade rectangle's black.
+        {"broken1colourless",
+         {},
          [] { return std::unique_ptr<OfControllerBase>(new ZQModelFadeController); },
          false},
         {"broken2",
