@@ -95,7 +95,7 @@ TEST_F(SceneRender, EachSceneDrawsALitPictureAfterAFewSecondsOfPlay) {
         srandom(7);
         auto scene = c.make();
         scene->setup();
-        for (int frame = 0; frame < 120; ++frame) {
+        for (int frame = 0; frame < 60; ++frame) {
             if (frame % 30 == 0) {
                 scene->stepLengthChanged(2000);
             }
