@@ -6,10 +6,15 @@
 using platform::of::Shell;
 
 std::optional<ScriptTarget::Point> AppScriptTarget::viewCenter(const std::string& id) {
-    if (!hooks_.viewCenter) {
+    return viewPoint(id, 0.5f, 0.5f);
+}
+
+std::optional<ScriptTarget::Point> AppScriptTarget::viewPoint(const std::string& id, float fx,
+                                                              float fy) {
+    if (!hooks_.viewPoint) {
         return std::nullopt;
     }
-    auto p = hooks_.viewCenter(id);
+    auto p = hooks_.viewPoint(id, fx, fy);
     if (!p) {
         return std::nullopt;
     }

@@ -105,8 +105,9 @@ int main(int argc, char** argv) {
     UiOverlay overlay(window);
     shell.setOverlay(&overlay);
     platform::of::AutomationHooks& hooks = shell.launch().hooks;
-    hooks.viewCenter = [&overlay](const std::string& id) -> std::optional<std::pair<float, float>> {
-        auto p = overlay.viewCenter(id);
+    hooks.viewPoint = [&overlay](const std::string& id, float fx,
+                                 float fy) -> std::optional<std::pair<float, float>> {
+        auto p = overlay.viewPoint(id, fx, fy);
         if (!p) {
             return std::nullopt;
         }
@@ -121,7 +122,7 @@ int main(int argc, char** argv) {
 
     runner.schedule(std::move(script));
     const int status = ofRunApp(std::move(app));
-    hooks.viewCenter = {};
+    hooks.viewPoint = {};
     shell.setOverlay(nullptr);
     return status;
 }
