@@ -428,4 +428,33 @@ TEST_F(AppRun, ABrokenOrMissingLayoutStopsTheLaunchWithStatusOneAndSavesNothing)
     }
 }
 
+TEST_F(AppRun, TurnsMemoryWarningsAndTheInformationScreenInTheWholeApp) {
+    std::string o = out.string() + "/";
+    int status = runScript("at 0.1 wait-loaded\n"
+                           "at 1.5 orientation 3\n"
+                           "at 2.6 screenshot " +
+                               o +
+                               "turned.png\n"
+                               "at 2.7 orientation 1\n"
+                               "at 3.8 memory-warning\n"
+                               "at 3.9 tap infoButton\n"
+                               "at 4.5 state " +
+                               o +
+                               "info.json\n"
+                               "at 4.6 quit\n",
+                           {"--virtual-time"});
+    ASSERT_EQ(status, 0) << stderrText();
+    auto info = readJson(out / "info.json");
+    ASSERT_TRUE(info.is_object()) << stderrText();
+    EXPECT_EQ(info["infoShown"], true);
+    EXPECT_EQ(info["controlsHidden"], false);
+    auto turned = loadPng(out / "turned.png");
+    ASSERT_TRUE(turned) << stderrText();
+    // A quarter turn about the screen's centre: the wheel's picture now lies across the
+    // middle band, and the bottom, where the buttons were, is bare.
+    const unsigned char black[4] = {0, 0, 0, 255};
+    EXPECT_GT(shareUnlike(*turned, black, 0, 250, 375, 420), 0.2);
+    EXPECT_LT(shareUnlike(*turned, black, 0, 600, 375, 667), 0.01);
+}
+
 } // namespace
