@@ -56,6 +56,9 @@ protected:
         std::string log = (out / "stderr.txt").string();
         posix_spawn_file_actions_addopen(&actions, 2, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                          0644);
+        std::string printed = (out / "stdout.txt").string();
+        posix_spawn_file_actions_addopen(&actions, 1, printed.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0644);
         pid_t pid = -1;
         int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
         posix_spawn_file_actions_destroy(&actions);
@@ -82,6 +85,13 @@ protected:
         args.insert(args.end(), extra.begin(), extra.end());
         pid_t pid = start(args);
         return pid > 0 ? wait(pid) : -2;
+    }
+
+    std::string stdoutText() const {
+        std::ifstream in(out / "stdout.txt");
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
     }
 
     std::string stderrText() const {

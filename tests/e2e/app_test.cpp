@@ -79,6 +79,22 @@ TEST_F(AppRun, ScreenshotAndStateDumpThenExitZero) {
     ASSERT_TRUE(shot) << stderrText();
     EXPECT_EQ(shot->width, 375) << "headless: one pixel a point unless --scale";
     EXPECT_EQ(shot->height, 667);
+
+    // The launch's lines in their order: the shell's frame controller is built, the scene
+    // number handed over, then the shell's setup runs the frame controller's, which builds
+    // the scene (a second size line).
+    const std::string printed = stdoutText();
+    const std::string size = "ofController base class  get window size  screen size :375.000000 "
+                             "667.000000\n";
+    std::size_t at = 0;
+    for (const std::string& line :
+         {size, std::string("ofapp setSceneNumber: 2\n"), std::string("ofapp setup\n"),
+          std::string("open frame work get screenHeight :667 width:375\n"), size}) {
+        SCOPED_TRACE(line);
+        const std::size_t found = printed.find(line, at);
+        ASSERT_NE(found, std::string::npos) << printed;
+        at = found + line.size();
+    }
 }
 
 TEST_F(AppRun, DraggingKeysOntoSlotsFillsTheRowAndTheScreenShowsTheWheel) {
