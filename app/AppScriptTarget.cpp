@@ -6,15 +6,10 @@
 using platform::of::Shell;
 
 std::optional<ScriptTarget::Point> AppScriptTarget::viewCenter(const std::string& id) {
-    return viewPoint(id, 0.5f, 0.5f);
-}
-
-std::optional<ScriptTarget::Point> AppScriptTarget::viewPoint(const std::string& id, float fx,
-                                                              float fy) {
-    if (!hooks_.viewPoint) {
+    if (!hooks_.viewCenter) {
         return std::nullopt;
     }
-    auto p = hooks_.viewPoint(id, fx, fy);
+    auto p = hooks_.viewCenter(id);
     if (!p) {
         return std::nullopt;
     }

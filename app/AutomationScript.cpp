@@ -96,15 +96,11 @@ std::string parseCommand(std::string_view name, std::string_view rest, ScriptCom
     using K = ScriptCommand::Kind;
     switch (c.kind) {
     case K::tap:
-        // At the view's centre, or at fractions of its bounds.
-        c.x = 0.5f;
-        c.y = 0.5f;
-        if (args.size() == 1 ||
-            (args.size() == 3 && toFloat(args[1], c.x) && toFloat(args[2], c.y))) {
-            c.id = args[0];
-            return {};
+        if (args.size() != 1) {
+            return "tap needs one view id";
         }
-        return "tap needs a view id, and may take fractions FX FY of its bounds";
+        c.id = args[0];
+        return {};
     case K::touch:
         if (args.size() != 3 || !toFloat(args[1], c.x) || !toFloat(args[2], c.y)) {
             return "touch needs down|move|up X Y";

@@ -9,7 +9,7 @@
 // start with '#' are skipped.
 struct ScriptCommand {
     enum class Kind {
-        tap,            // tap ID [FX FY]  (fractions of the view's bounds; centre by default)
+        tap,            // tap ID
         touch,          // touch down|move|up X Y   (points)
         drag,           // drag ID X Y | drag ID TARGET_ID
         orientation,    // orientation N            (0..6)
@@ -32,7 +32,7 @@ struct ScriptCommand {
     std::string id;       // tap, drag: the view
     std::string targetId; // drag to a view: its id; empty when dragging to a point
     Phase phase = Phase::down;
-    float x = 0.0f; // touch, drag to a point; tap: fractions of the view's bounds
+    float x = 0.0f; // touch, drag to a point
     float y = 0.0f;
     int orientation = 0;
     std::string path; // screenshot, state

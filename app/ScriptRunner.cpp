@@ -74,7 +74,7 @@ void ScriptRunner::execute(const ScriptCommand& c) {
     using K = ScriptCommand::Kind;
     switch (c.kind) {
     case K::tap: {
-        auto p = target_.viewPoint(c.id, c.x, c.y);
+        auto p = target_.viewCenter(c.id);
         if (!p) {
             logFailure(c, "no view has that id");
             return;

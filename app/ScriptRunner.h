@@ -27,14 +27,6 @@ public:
     // Centre of the view with that automation id, in window points; nothing when no view
     // has it.
     virtual std::optional<Point> viewCenter(const std::string& id) = 0;
-    // The point at fractions (fx, fy) of that view's bounds, in window points. By default
-    // only the centre is known.
-    virtual std::optional<Point> viewPoint(const std::string& id, float fx, float fy) {
-        if (fx == 0.5f && fy == 0.5f) {
-            return viewCenter(id);
-        }
-        return std::nullopt;
-    }
     // A touch of id 0, in points, through the shell's touch chain.
     virtual void touch(ScriptCommand::Phase phase, float x, float y) = 0;
     virtual void orientation(int orientation) = 0;

@@ -44,14 +44,9 @@ void UiOverlay::contextWillClose() {
 }
 
 std::optional<ui::Point> UiOverlay::viewCenter(const std::string& id) const {
-    return viewPoint(id, 0.5, 0.5);
-}
-
-std::optional<ui::Point> UiOverlay::viewPoint(const std::string& id, double fx, double fy) const {
     ui::View* view = window_->viewWithId(id);
     if (view == nullptr) {
         return std::nullopt;
     }
-    const ui::Rect b = view->bounds();
-    return view->convertToWindow({b.minX() + fx * b.width(), b.minY() + fy * b.height()});
+    return view->convertToWindow(view->bounds().center());
 }

@@ -31,8 +31,6 @@ public:
 
     // Centre of the view with that automation id, in window points.
     std::optional<ui::Point> viewCenter(const std::string& id) const;
-    // The point at fractions (fx, fy) of that view's bounds, in window points.
-    std::optional<ui::Point> viewPoint(const std::string& id, double fx, double fy) const;
 
     // Null before the first frame.
     const ui::Compositor* compositor() const { return compositor_.get(); }

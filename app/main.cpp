@@ -105,9 +105,8 @@ int main(int argc, char** argv) {
     UiOverlay overlay(window);
     shell.setOverlay(&overlay);
     platform::of::AutomationHooks& hooks = shell.launch().hooks;
-    hooks.viewPoint = [&overlay](const std::string& id, float fx,
-                                 float fy) -> std::optional<std::pair<float, float>> {
-        auto p = overlay.viewPoint(id, fx, fy);
+    hooks.viewCenter = [&overlay](const std::string& id) -> std::optional<std::pair<float, float>> {
+        auto p = overlay.viewCenter(id);
         if (!p) {
             return std::nullopt;
         }
@@ -122,7 +121,7 @@ int main(int argc, char** argv) {
 
     runner.schedule(std::move(script));
     const int status = ofRunApp(std::move(app));
-    hooks.viewPoint = {};
+    hooks.viewCenter = {};
     shell.setOverlay(nullptr);
     return status;
 }

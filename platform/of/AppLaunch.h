@@ -32,10 +32,8 @@ struct LaunchOptions {
 // Where the automation script reaches into the running app. Each part fills in its own hooks
 // when it comes to life and empties them when it goes; an empty hook means "not in this run".
 struct AutomationHooks {
-    // The point at fractions (fx, fy) of the bounds of the view with that automation id, in
-    // window points.
-    std::function<std::optional<std::pair<float, float>>(const std::string& id, float fx, float fy)>
-        viewPoint;
+    // Centre of the view with that automation id, in window points.
+    std::function<std::optional<std::pair<float, float>>(const std::string& id)> viewCenter;
     // Simulates the loss of the audio device; false when nothing can.
     std::function<bool()> interruptAudio;
     // True once the sample loader has handed back to the main thread.

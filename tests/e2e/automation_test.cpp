@@ -124,9 +124,7 @@ TEST(ScriptParsing, BadLinesAreLeftOutAndTheRestKept) {
         "at 1",                    // no command
         "at 1 fly away",           // unknown command
         "at 1 tap",                // no id
-        "at 1 tap a b",            // one fraction only
-        "at 1 tap a 0.2 b",        // fraction not a number
-        "at 1 tap a 0.2 0.3 0.4",  // too many
+        "at 1 tap a b",            // too many
         "at 1 touch press 1 2",    // phase
         "at 1 touch down 1",       // missing y
         "at 1 touch down 1 y",     // y not a number
@@ -260,21 +258,6 @@ TEST_F(RunnerTest, TapIsDownAndUpAtTheViewsCentre) {
     EXPECT_EQ(target.calls[1].what, "up");
     EXPECT_EQ(target.calls[1].x, 100.0f);
     EXPECT_EQ(target.calls[1].y, 400.0f);
-}
-
-TEST_F(RunnerTest, TapAtFractionsOfTheViewsBounds) {
-    auto cmds = parseScript("at 0 tap midiSwitch 0.25 0.5\nat 0 tap key4\n", "t");
-    ASSERT_EQ(cmds.size(), 2u);
-    EXPECT_EQ(cmds[0].id, "midiSwitch");
-    EXPECT_EQ(cmds[0].x, 0.25f);
-    EXPECT_EQ(cmds[0].y, 0.5f);
-    EXPECT_EQ(cmds[1].x, 0.5f) << "the centre by default";
-    EXPECT_EQ(cmds[1].y, 0.5f);
-    ScriptRunner runner(target);
-    runner.run(cmds[0]); // the recorder knows centres only: logged, nothing sent
-    runner.run(cmds[1]);
-    ASSERT_EQ(target.calls.size(), 2u);
-    EXPECT_EQ(target.calls[0].x, 100.0f);
 }
 
 TEST_F(RunnerTest, DragMovesInEvenStepsOneFrameApartAndLiftsAtTheTarget) {
