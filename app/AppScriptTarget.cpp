@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Log.h"
 #include "platform/of/Shell.h"
+#include "platform/ui/Window.h"
 
 using platform::of::Shell;
 
@@ -14,6 +15,19 @@ std::optional<ScriptTarget::Point> AppScriptTarget::viewCenter(const std::string
         return std::nullopt;
     }
     return Point{p->first, p->second};
+}
+
+std::optional<ScriptTarget::Point> AppScriptTarget::viewPoint(const std::string& id, float fx,
+                                                              float fy) {
+    ui::Window* window = ui::Window::keyWindow();
+    ui::View* view = window ? window->viewWithId(id) : nullptr;
+    if (view == nullptr) {
+        return std::nullopt;
+    }
+    const ui::Rect b = view->bounds();
+    const ui::Point p =
+        view->convertToWindow({b.minX() + b.width() * fx, b.minY() + b.height() * fy});
+    return Point{static_cast<float>(p.x), static_cast<float>(p.y)};
 }
 
 void AppScriptTarget::touch(ScriptCommand::Phase phase, float x, float y) {

@@ -17,6 +17,8 @@ public:
     explicit AppScriptTarget(platform::of::AutomationHooks& hooks) : hooks_(hooks) {}
 
     std::optional<Point> viewCenter(const std::string& id) override;
+    // Found in the key window.
+    std::optional<Point> viewPoint(const std::string& id, float fx, float fy) override;
     void touch(ScriptCommand::Phase phase, float x, float y) override;
     void orientation(int orientation) override;
     void background() override;

@@ -96,8 +96,13 @@ std::string parseCommand(std::string_view name, std::string_view rest, ScriptCom
     using K = ScriptCommand::Kind;
     switch (c.kind) {
     case K::tap:
+        if (args.size() == 3 && toFloat(args[1], c.fx) && toFloat(args[2], c.fy)) {
+            c.id = args[0];
+            c.atFraction = true;
+            return {};
+        }
         if (args.size() != 1) {
-            return "tap needs one view id";
+            return "tap needs a view id, optionally followed by fractions FX FY of its bounds";
         }
         c.id = args[0];
         return {};

@@ -9,7 +9,7 @@
 // start with '#' are skipped.
 struct ScriptCommand {
     enum class Kind {
-        tap,            // tap ID
+        tap,            // tap ID [FX FY]           (fractions of the view's bounds)
         touch,          // touch down|move|up X Y   (points)
         drag,           // drag ID X Y | drag ID TARGET_ID
         orientation,    // orientation N            (0..6)
@@ -29,7 +29,10 @@ struct ScriptCommand {
     int line = 0;
     std::string text; // the line as written, for log lines
 
-    std::string id;       // tap, drag: the view
+    std::string id;          // tap, drag: the view
+    bool atFraction = false; // tap: at (fx, fy) of the view's bounds rather than its centre
+    float fx = 0.5f;
+    float fy = 0.5f;
     std::string targetId; // drag to a view: its id; empty when dragging to a point
     Phase phase = Phase::down;
     float x = 0.0f; // touch, drag to a point

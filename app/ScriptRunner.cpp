@@ -74,7 +74,7 @@ void ScriptRunner::execute(const ScriptCommand& c) {
     using K = ScriptCommand::Kind;
     switch (c.kind) {
     case K::tap: {
-        auto p = target_.viewCenter(c.id);
+        auto p = c.atFraction ? target_.viewPoint(c.id, c.fx, c.fy) : target_.viewCenter(c.id);
         if (!p) {
             logFailure(c, "no view has that id");
             return;

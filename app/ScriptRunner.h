@@ -27,6 +27,12 @@ public:
     // Centre of the view with that automation id, in window points; nothing when no view
     // has it.
     virtual std::optional<Point> viewCenter(const std::string& id) = 0;
+    // The point at fractions (fx, fy) of that view's bounds (0.5, 0.5: its centre), in window
+    // points; nothing when no view has the id or the target cannot place fractions.
+    virtual std::optional<Point> viewPoint(const std::string& id, float fx, float fy) {
+        (void)id, (void)fx, (void)fy;
+        return std::nullopt;
+    }
     // A touch of id 0, in points, through the shell's touch chain.
     virtual void touch(ScriptCommand::Phase phase, float x, float y) = 0;
     virtual void orientation(int orientation) = 0;

@@ -13,6 +13,7 @@
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/of/AppNotifications.h"
 #include "platform/of/Shell.h"
@@ -121,6 +122,9 @@ int main(int argc, char** argv) {
 
     runner.schedule(std::move(script));
     const int status = ofRunApp(std::move(app));
+    // The run is over: timers still pending (a delayed call holds its controller) and posted
+    // work go now, while everything they hold can still be torn down.
+    platform::RunLoop::main().reset();
     hooks.viewCenter = {};
     shell.setOverlay(nullptr);
     return status;

@@ -77,7 +77,8 @@ public:
     void setEventSource(EventSource* source);
     bool isMainThread() const;
 
-    // For tests: drops every timer and pending work (timers become invalid).
+    // Drops every timer and pending work (timers become invalid): for tests, and for the end
+    // of the app's run.
     void reset();
 
 private:

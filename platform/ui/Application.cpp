@@ -6,7 +6,11 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <unistd.h>
+
 #include <cstdio>
+#include <cstdlib>
+#include <string_view>
 #include <thread>
 
 extern char** environ;
@@ -14,6 +18,28 @@ extern char** environ;
 namespace ui {
 
 namespace {
+
+bool xdgOpenOnPath() {
+    const char* path = std::getenv("PATH");
+    if (!path) {
+        return false;
+    }
+    std::string_view rest = path;
+    while (true) {
+        const std::size_t colon = rest.find(':');
+        const std::string_view dir = rest.substr(0, colon);
+        // An empty entry means the current directory.
+        const std::string candidate =
+            (dir.empty() ? std::string(".") : std::string(dir)) + "/xdg-open";
+        if (access(candidate.c_str(), X_OK) == 0) {
+            return true;
+        }
+        if (colon == std::string_view::npos) {
+            return false;
+        }
+        rest.remove_prefix(colon + 1);
+    }
+}
 
 bool spawnXdgOpen(const std::string& url) {
     std::string program = "xdg-open";
@@ -60,6 +86,10 @@ bool Application::openURL(const std::string& url) {
 
 void Application::setURLOpener(std::function<bool(const std::string&)> opener) {
     opener_ = std::move(opener);
+}
+
+bool Application::canOpenURLs() const {
+    return opener_ ? true : xdgOpenOnPath();
 }
 
 void Application::sendMemoryWarning() {

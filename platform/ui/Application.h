@@ -20,6 +20,9 @@ public:
     // another opener (headless runs log the address instead). Returns whether it started.
     bool openURL(const std::string& url);
     void setURLOpener(std::function<bool(const std::string& url)> opener);
+    // Whether an address could be opened at all: an opener was set, or xdg-open is an
+    // executable on PATH.
+    bool canOpenURLs() const;
 
     // Calls didReceiveMemoryWarning on every live view controller, oldest first (main
     // thread). The shell calls it along with its own memory-warning notification.

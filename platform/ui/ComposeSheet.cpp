@@ -43,7 +43,7 @@ void addQuery(std::string& address, const char* key, const std::string& value) {
 } // namespace
 
 bool ComposeSheet::isAvailable(ShareService service) {
-    return availability()[static_cast<std::size_t>(service)];
+    return availability()[static_cast<std::size_t>(service)] && Application::shared().canOpenURLs();
 }
 
 void ComposeSheet::setAvailable(ShareService service, bool available) {

@@ -29,7 +29,8 @@ enum class ComposeResult { Cancelled = 0, Done = 1 };
 //   }
 class ComposeSheet : public ViewController {
 public:
-    // True unless switched off with setAvailable (tests, or a desktop without a browser).
+    // True when addresses can be opened on this machine (Application::canOpenURLs) and the
+    // service was not switched off with setAvailable.
     static bool isAvailable(ShareService service);
     static void setAvailable(ShareService service, bool available);
     static std::shared_ptr<ComposeSheet> create(ShareService service);

@@ -171,12 +171,13 @@ struct Compositor::Impl {
             }
             imageTexture(*image);
             const Size s = image->size();
-            const double w = s.width * p.cell->scale, h = s.height * p.cell->scale;
+            const double scale = EmitterView::displayScale(p);
+            const double w = s.width * scale, h = s.height * scale;
             const Transform local = Transform::rotation(p.angle).then(
                 Transform::translation(p.position.x, p.position.y));
             loadTransform(local.then(world));
             const Color c = p.cell->color;
-            premultipliedColor({c.r, c.g, c.b, std::clamp(p.alpha, 0.0f, 1.0f)}, alpha);
+            premultipliedColor({c.r, c.g, c.b, EmitterView::displayAlpha(p)}, alpha);
             quad({-w * 0.5, -h * 0.5, w, h});
         }
         glDisable(GL_TEXTURE_2D);

@@ -48,6 +48,23 @@ void EmitterView::emit(const std::shared_ptr<EmitterCell>& cell, double age) {
     }
 }
 
+float EmitterView::displayAlpha(const Particle& p) {
+    if (p.lifetime <= 0.0f) {
+        return 0.0f;
+    }
+    const float fadeIn = std::min(1.0f, 0.2f * p.lifetime);
+    const float fadeOut = 0.4f * p.lifetime;
+    const float in = std::clamp(p.age / fadeIn, 0.0f, 1.0f);
+    const float out = std::clamp((p.lifetime - p.age) / fadeOut, 0.0f, 1.0f);
+    return std::clamp(p.alpha, 0.0f, 1.0f) * in * out;
+}
+
+float EmitterView::displayScale(const Particle& p) {
+    const float life = p.lifetime > 0.0f ? std::clamp(p.age / p.lifetime, 0.0f, 1.0f) : 0.0f;
+    const float scale = p.cell ? p.cell->scale : 1.0f;
+    return scale * (1.0f + 0.5f * life);
+}
+
 void EmitterView::advance(double now) {
     if (lastTime_ < 0.0) {
         lastTime_ = now;

@@ -66,6 +66,12 @@ public:
     void advance(double now);
     const std::vector<Particle>& particles() const { return particles_; }
 
+    // How a particle is drawn: its alpha faded in over its first fifth of life (at most 1 s)
+    // and out over its last two fifths, so particles neither pop in nor vanish; and its size
+    // grown by half over its life, as a puff spreads.
+    static float displayAlpha(const Particle& particle);
+    static float displayScale(const Particle& particle);
+
 private:
     void emit(const std::shared_ptr<EmitterCell>& cell, double age);
 

@@ -13,7 +13,7 @@ namespace ui {
 
 namespace {
 std::string& addressPattern() {
-    static std::string pattern = "https://apps.apple.com/app/id%s";
+    static std::string pattern = "appstream://%s";
     return pattern;
 }
 } // namespace
@@ -33,18 +33,43 @@ std::string StorePage::addressFor(const std::string& itemIdentifier) {
 
 StorePage::StorePage() = default;
 
+bool StorePage::isValidItemIdentifier(const std::string& id) {
+    constexpr std::size_t kMaxLength = 255;
+    if (id.empty() || id.size() > kMaxLength ||
+        std::isalpha(static_cast<unsigned char>(id[0])) == 0) {
+        return false;
+    }
+    std::size_t parts = 1;
+    char previous = '\0';
+    for (const char ch : id) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (ch == '.') {
+            if (previous == '.') {
+                return false;
+            }
+            ++parts;
+        } else if (std::isalnum(c) == 0 && ch != '_' && ch != '-') {
+            return false;
+        }
+        previous = ch;
+    }
+    return parts >= 2 && previous != '.';
+}
+
 void StorePage::loadProduct(const std::string& itemIdentifier,
                             std::function<void(bool, const std::string&)> completion) {
     item_ = itemIdentifier;
-    const bool valid =
-        !item_.empty() && std::all_of(item_.begin(), item_.end(),
-                                      [](unsigned char c) { return std::isdigit(c) != 0; });
+    std::string error;
+    if (!isValidItemIdentifier(item_)) {
+        error = "no such store item: \"" + item_ + "\"";
+    } else if (!Application::shared().canOpenURLs()) {
+        error = "no software centre to open " + addressFor(item_);
+    }
     // The completion keeps the page alive until it has run, as the store's own does.
     auto self = std::static_pointer_cast<StorePage>(shared_from_this());
-    platform::RunLoop::main().post([self, valid, completion = std::move(completion)] {
+    platform::RunLoop::main().post([self, error, completion = std::move(completion)] {
         if (completion) {
-            completion(valid,
-                       valid ? std::string{} : "no such store item: \"" + self->item_ + "\"");
+            completion(error.empty(), error);
         }
     });
 }
@@ -67,7 +92,7 @@ void StorePage::loadView() {
     backdrop->addSubview(box);
 
     auto text = std::make_shared<Label>(Rect{12, 12, w - 24, 92});
-    text->setText("The store page opens in your browser:\n" + addressFor(item_));
+    text->setText("The store page opens in your software centre:\n" + addressFor(item_));
     text->setFontSize(13);
     text->setNumberOfLines(0);
     text->setTextAlignment(TextAlignment::Center);

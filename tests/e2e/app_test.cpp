@@ -1,6 +1,8 @@
 // Headless runs of the app itself: SDL's offscreen driver, no sound card, no MIDI, virtual
 // time. Checked through exit status, state dumps and screenshot statistics.
 
+#include "AppRunFixture.h"
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <stb/stb_image.h>
@@ -22,10 +24,6 @@
 #include <sys/wait.h>
 #include <thread>
 #include <vector>
-
-extern char** environ;
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -68,84 +66,6 @@ double shareUnlike(const Image& img, const unsigned char* ref, int x0, int y0, i
     return total > 0 ? static_cast<double>(differ) / total : 0.0;
 }
 
-class AppRun : public ::testing::Test {
-protected:
-    void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        out = fs::current_path() / "app_out" / info->name();
-        fs::remove_all(out);
-        fs::create_directories(out);
-    }
-
-    fs::path writeScript(const std::string& text) {
-        fs::path p = out / "script.txt";
-        std::ofstream(p) << text;
-        return p;
-    }
-
-    std::vector<std::string> headlessArgs(const fs::path& script) const {
-        return {"--headless", "--audio",    "null",
-                "--midi",     "none",       "--script",
-                script,       "--defaults", (out / "defaults.json").string(),
-                "--seconds",  "30"};
-    }
-
-    pid_t start(std::vector<std::string> args) {
-        args.insert(args.begin(), ONDIX_EXECUTABLE);
-        std::vector<char*> argv;
-        for (auto& a : args) {
-            argv.push_back(a.data());
-        }
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        std::string log = (out / "stderr.txt").string();
-        posix_spawn_file_actions_addopen(&actions, 2, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                         0644);
-        pid_t pid = -1;
-        int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        return rc == 0 ? pid : -1;
-    }
-
-    // Exit status, or -1 when the run had to be killed after `limit`. The scenes render on
-    // llvmpipe at a few tens of frames a second, so 30 virtual seconds can take a minute.
-    static int wait(pid_t pid, std::chrono::seconds limit = std::chrono::seconds(110)) {
-        auto end = std::chrono::steady_clock::now() + limit;
-        int status = 0;
-        while (waitpid(pid, &status, WNOHANG) == 0) {
-            if (std::chrono::steady_clock::now() > end) {
-                kill(pid, SIGKILL);
-                waitpid(pid, &status, 0);
-                return -1;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    }
-
-    int runScript(const std::string& script, std::vector<std::string> extra = {}) {
-        auto args = headlessArgs(writeScript(script));
-        args.insert(args.end(), extra.begin(), extra.end());
-        pid_t pid = start(args);
-        return pid > 0 ? wait(pid) : -2;
-    }
-
-    std::string stderrText() const {
-        std::ifstream in(out / "stderr.txt");
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
-
-    nlohmann::json readJson(const fs::path& p) const {
-        std::ifstream in(p);
-        return nlohmann::json::parse(in, nullptr, false);
-    }
-
-    fs::path out;
-};
-
 TEST_F(AppRun, ScreenshotAndStateDumpThenExitZero) {
     int status =
         runScript("at 0.5 screenshot " + (out / "shot.png").string() + "\n" + "at 0.5 state " +
@@ -159,6 +79,22 @@ TEST_F(AppRun, ScreenshotAndStateDumpThenExitZero) {
     ASSERT_TRUE(shot) << stderrText();
     EXPECT_EQ(shot->width, 375) << "headless: one pixel a point unless --scale";
     EXPECT_EQ(shot->height, 667);
+
+    // The launch's lines in their order: the shell's frame controller is built, the scene
+    // number handed over, then the shell's setup runs the frame controller's, which builds
+    // the scene (a second size line).
+    const std::string printed = stdoutText();
+    const std::string size = "ofController base class  get window size  screen size :375.000000 "
+                             "667.000000\n";
+    std::size_t at = 0;
+    for (const std::string& line :
+         {size, std::string("ofapp setSceneNumber: 2\n"), std::string("ofapp setup\n"),
+          std::string("open frame work get screenHeight :667 width:375\n"), size}) {
+        SCOPED_TRACE(line);
+        const std::size_t found = printed.find(line, at);
+        ASSERT_NE(found, std::string::npos) << printed;
+        at = found + line.size();
+    }
 }
 
 TEST_F(AppRun, DraggingKeysOntoSlotsFillsTheRowAndTheScreenShowsTheWheel) {
@@ -546,6 +482,35 @@ TEST_F(AppRun, ABrokenOrMissingLayoutStopsTheLaunchWithStatusOneAndSavesNothing)
         std::string after((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         EXPECT_EQ(after, stored) << "the stored row and scene are kept";
     }
+}
+
+TEST_F(AppRun, TurnsMemoryWarningsAndTheInformationScreenInTheWholeApp) {
+    std::string o = out.string() + "/";
+    int status = runScript("at 0.1 wait-loaded\n"
+                           "at 1.5 orientation 3\n"
+                           "at 2.6 screenshot " +
+                               o +
+                               "turned.png\n"
+                               "at 2.7 orientation 1\n"
+                               "at 3.8 memory-warning\n"
+                               "at 3.9 tap infoButton\n"
+                               "at 4.5 state " +
+                               o +
+                               "info.json\n"
+                               "at 4.6 quit\n",
+                           {"--virtual-time"});
+    ASSERT_EQ(status, 0) << stderrText();
+    auto info = readJson(out / "info.json");
+    ASSERT_TRUE(info.is_object()) << stderrText();
+    EXPECT_EQ(info["infoShown"], true);
+    EXPECT_EQ(info["controlsHidden"], false);
+    auto turned = loadPng(out / "turned.png");
+    ASSERT_TRUE(turned) << stderrText();
+    // A quarter turn about the screen's centre: the wheel's picture now lies across the
+    // middle band, and the bottom, where the buttons were, is bare.
+    const unsigned char black[4] = {0, 0, 0, 255};
+    EXPECT_GT(shareUnlike(*turned, black, 0, 250, 375, 420), 0.2);
+    EXPECT_LT(shareUnlike(*turned, black, 0, 600, 375, 667), 0.01);
 }
 
 } // namespace

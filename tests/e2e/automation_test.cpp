@@ -8,6 +8,7 @@
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/of/StateDump.h"
+#include "platform/ui/Window.h"
 
 #include <gtest/gtest.h>
 
@@ -124,7 +125,9 @@ TEST(ScriptParsing, BadLinesAreLeftOutAndTheRestKept) {
         "at 1",                    // no command
         "at 1 fly away",           // unknown command
         "at 1 tap",                // no id
-        "at 1 tap a b",            // too many
+        "at 1 tap a b",            // one fraction
+        "at 1 tap a 0.5 b",        // fraction not a number
+        "at 1 tap a 0.5 0.5 1",    // too many
         "at 1 touch press 1 2",    // phase
         "at 1 touch down 1",       // missing y
         "at 1 touch down 1 y",     // y not a number
@@ -164,6 +167,13 @@ struct Call {
 
 class RecordingTarget : public ScriptTarget {
 public:
+    std::optional<Point> viewPoint(const std::string& id, float fx, float fy) override {
+        // midiSwitch spans (20, 300) to (120, 340) in window points.
+        if (id == "midiSwitch") {
+            return Point{20 + 100 * fx, 300 + 40 * fy};
+        }
+        return std::nullopt;
+    }
     std::optional<Point> viewCenter(const std::string& id) override {
         if (id == "key4") {
             return Point{100, 400};
@@ -258,6 +268,42 @@ TEST_F(RunnerTest, TapIsDownAndUpAtTheViewsCentre) {
     EXPECT_EQ(target.calls[1].what, "up");
     EXPECT_EQ(target.calls[1].x, 100.0f);
     EXPECT_EQ(target.calls[1].y, 400.0f);
+}
+
+TEST_F(RunnerTest, TapWithFractionsGoesToThatPointOfTheViewsBounds) {
+    const auto cmds = parseScript("at 0 tap midiSwitch 0.25 0.5\n"
+                                  "at 0 tap key4 0.25 0.5\n", // this target places no fractions
+                                  "t");
+    ASSERT_EQ(cmds.size(), 2u);
+    EXPECT_TRUE(cmds[0].atFraction);
+    EXPECT_EQ(cmds[0].fx, 0.25f);
+    EXPECT_EQ(cmds[0].fy, 0.5f);
+    ScriptRunner runner(target);
+    runner.run(cmds[0]);
+    runner.run(cmds[1]); // logged, nothing sent
+    ASSERT_EQ(target.calls.size(), 2u);
+    for (const Call& call : target.calls) {
+        SCOPED_TRACE(call.what);
+        EXPECT_EQ(call.x, 45.0f);
+        EXPECT_EQ(call.y, 320.0f);
+    }
+}
+
+TEST(AppScriptTargetTest, FractionsAreOfTheViewsBoundsInTheKeyWindow) {
+    auto window = std::make_shared<ui::Window>(ui::Rect{0, 0, 375, 667});
+    window->makeKey();
+    auto panel = std::make_shared<ui::View>(ui::Rect{100, 200, 200, 100});
+    window->addSubview(panel);
+    auto sw = std::make_shared<ui::View>(ui::Rect{20, 30, 128, 44});
+    sw->setId("midiSwitch");
+    panel->addSubview(sw);
+    platform::of::AutomationHooks hooks;
+    AppScriptTarget target(hooks);
+    const auto p = target.viewPoint("midiSwitch", 0.25f, 0.5f);
+    ASSERT_TRUE(p.has_value());
+    EXPECT_EQ(p->x, 100 + 20 + 32.0f);
+    EXPECT_EQ(p->y, 200 + 30 + 22.0f);
+    EXPECT_FALSE(target.viewPoint("nowhere", 0.5f, 0.5f).has_value());
 }
 
 TEST_F(RunnerTest, DragMovesInEvenStepsOneFrameApartAndLiftsAtTheTarget) {

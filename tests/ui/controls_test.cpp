@@ -207,7 +207,7 @@ TEST_F(ControlsTest, TheStorePageLoadsLaterOpensTheAddressAndReportsDone) {
     auto page = std::make_shared<ui::StorePage>();
     bool loaded = false;
     std::string error = "unset";
-    page->loadProduct("123456789", [&](bool ok, const std::string& e) {
+    page->loadProduct("org.example.Ondix", [&](bool ok, const std::string& e) {
         loaded = ok;
         error = e;
     });
@@ -222,7 +222,7 @@ TEST_F(ControlsTest, TheStorePageLoadsLaterOpensTheAddressAndReportsDone) {
         p.dismissViewController(false);
     });
     presenter->presentViewController(page, false);
-    EXPECT_EQ(opened, (std::vector<std::string>{"https://apps.apple.com/app/id123456789"}));
+    EXPECT_EQ(opened, (std::vector<std::string>{"appstream://org.example.Ondix"}));
     tapView("storeDone");
     EXPECT_EQ(finished, 1);
     EXPECT_EQ(window->viewWithId("storeDone"), nullptr);

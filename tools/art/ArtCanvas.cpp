@@ -5,9 +5,12 @@
 
 namespace art {
 
-ArtCanvas::ArtCanvas(double sidePoints, int scale) : scale_(scale) {
-    const int pixels = static_cast<int>(std::lround(sidePoints * scale));
-    surface_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pixels, pixels);
+ArtCanvas::ArtCanvas(double sidePoints, int scale) : ArtCanvas(sidePoints, sidePoints, scale) {}
+
+ArtCanvas::ArtCanvas(double widthPoints, double heightPoints, int scale) : scale_(scale) {
+    surface_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32,
+                                          static_cast<int>(std::lround(widthPoints * scale)),
+                                          static_cast<int>(std::lround(heightPoints * scale)));
     cr_ = cairo_create(surface_);
     cairo_scale(cr_, scale, scale);
     cairo_set_antialias(cr_, CAIRO_ANTIALIAS_BEST);

@@ -6,10 +6,13 @@
 
 namespace art {
 
-// A transparent square picture drawn in points and stored at a pixel scale (1 or 2).
+// A transparent (square, unless sized otherwise) picture drawn in points and stored at a pixel
+// scale (1 or 2).
 class ArtCanvas {
 public:
     ArtCanvas(double sidePoints, int scale);
+    // A transparent picture of any size (points).
+    ArtCanvas(double widthPoints, double heightPoints, int scale);
     ~ArtCanvas();
     ArtCanvas(const ArtCanvas&) = delete;
     ArtCanvas& operator=(const ArtCanvas&) = delete;

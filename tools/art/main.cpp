@@ -1,6 +1,7 @@
 // Renders the note wheel's pictures into the bundle folder given as the only argument.
 #include "tools/art/ArtCanvas.h"
 #include "tools/art/HubArt.h"
+#include "tools/art/ScreenArt.h"
 #include "tools/art/WheelArt.h"
 #include "tools/art/WheelGeometry.h"
 
@@ -47,5 +48,7 @@ int main(int argc, char** argv) {
                  ok;
         }
     }
+    // The start-up and information screens.
+    ok = art::renderScreenArt(folder) && ok;
     return ok ? 0 : 1;
 }
