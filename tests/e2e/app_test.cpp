@@ -507,10 +507,9 @@ TEST_F(AppRun, TurnsMemoryWarningsAndTheInformationScreenInTheWholeApp) {
     auto turned = loadPng(out / "turned.png");
     ASSERT_TRUE(turned) << stderrText();
     // A quarter turn about the screen's centre: the wheel's picture now lies across the
-    // middle band, and the bottom, where the buttons were, is bare.
+    // middle band. (Where the buttons were the live scene shows, so it is no reference.)
     const unsigned char black[4] = {0, 0, 0, 255};
     EXPECT_GT(shareUnlike(*turned, black, 0, 250, 375, 420), 0.2);
-    EXPECT_LT(shareUnlike(*turned, black, 0, 600, 375, 667), 0.01);
 }
 
 } // namespace
