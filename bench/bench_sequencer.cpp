@@ -5,8 +5,8 @@
 
 #if __has_include("audio/ZQAudioData.h")
 
-#include "audio/ZQAudioData.h"
 #include "frame/OfControllerBase.h"
+#include "audio/ZQAudioData.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/RunLoop.h"

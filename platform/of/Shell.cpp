@@ -760,7 +760,7 @@ int Shell::endFailedLaunch() {
 }
 
 void Shell::failLaunch(int status) {
-    log("shell: the launch failed; exit status %d", status);
+    // The part that failed has said why, in one line.
     impl_->failedStatus = status;
     requestQuit();
 }
