@@ -271,3 +271,38 @@ TEST(VolumeCloudColor, StaysInsideThePhotographAndNeedsNoPixels) {
 }
 
 } // namespace
+
+namespace {
+
+// The blend as the colour classes compute it, term by term: the reference for the
+// channel-by-channel form the faders use.
+ofFloatColor blendThroughColorClasses(const ofFloatColor& a, const ofFloatColor& b, float f,
+                                      bool alphaOfB) {
+    ofColor termA;
+    termA.copyFrom(a * (1.0f - f));
+    ofColor termB;
+    termB.copyFrom(b * f);
+    ofFloatColor out;
+    out.copyFrom(alphaOfB ? termB + termA : termA + termB);
+    return out;
+}
+
+TEST(ColorBlend, EqualsTheColourClassesOperationsOverAGrid) {
+    const float values[] = {0.0f, 0.1f, 0.25f, 0.5f, 0.5019608f, 0.75f, 0.999f, 1.0f, 1.5f};
+    const float factors[] = {-0.2f, 0.0f, 0.3f, 0.5f, 0.9999997f, 1.0f, 1.7f, 2.0f};
+    for (float f : factors) {
+        for (float x : values) {
+            for (float y : values) {
+                for (bool alphaOfB : {false, true}) {
+                    const ofFloatColor a(x, y, 1.0f - x, y);
+                    const ofFloatColor b(y, x, x * 0.5f, x);
+                    const ofFloatColor got = blendColors(a, b, f, alphaOfB);
+                    const ofFloatColor want = blendThroughColorClasses(a, b, f, alphaOfB);
+                    ASSERT_EQ(got, want) << x << " " << y << " at " << f;
+                }
+            }
+        }
+    }
+}
+
+} // namespace
