@@ -1,6 +1,5 @@
 #include "app/AppScriptTarget.h"
 
-#include "app/StateDump.h"
 #include "platform/foundation/Log.h"
 #include "platform/of/Shell.h"
 #include "platform/ui/Window.h"
@@ -8,7 +7,14 @@
 using platform::of::Shell;
 
 std::optional<ScriptTarget::Point> AppScriptTarget::viewCenter(const std::string& id) {
-    return hooks_.viewCenter ? hooks_.viewCenter(id) : std::nullopt;
+    if (!hooks_.viewCenter) {
+        return std::nullopt;
+    }
+    auto p = hooks_.viewCenter(id);
+    if (!p) {
+        return std::nullopt;
+    }
+    return Point{p->first, p->second};
 }
 
 std::optional<ScriptTarget::Point> AppScriptTarget::viewPoint(const std::string& id, float fx,
@@ -75,7 +81,7 @@ void AppScriptTarget::screenshot(const std::string& path) {
 }
 
 bool AppScriptTarget::writeState(const std::string& path) {
-    return StateDump::shared().write(path);
+    return hooks_.state.write(path);
 }
 
 void AppScriptTarget::quit() {

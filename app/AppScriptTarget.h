@@ -1,25 +1,20 @@
 #pragma once
 
 #include "app/ScriptRunner.h"
+#include "platform/of/AppLaunch.h"
 
 #include <functional>
 
 // The script's commands acted out on the running app: touches, orientation and life cycle
-// through the shell, views found through the view layer, state through StateDump. The parts
-// that come later plug in through the hooks; an empty hook means "not in this build".
+// through the shell; views, the audio interruption, the loader and the state through the
+// automation hooks that the parts of the app fill in (an empty hook: not in this run).
 class AppScriptTarget final : public ScriptTarget {
 public:
-    struct Hooks {
-        std::function<std::optional<Point>(const std::string& id)> viewCenter;
-        std::function<bool()> interruptAudio;
-        std::function<bool()> samplesLoaded;
-    };
-
     // How long wait-loaded waits before it gives up (logged).
     static constexpr double kWaitLoadedLimitSeconds = 300.0;
 
-    explicit AppScriptTarget(Hooks hooks) : hooks_(std::move(hooks)) {}
-    Hooks& hooks() { return hooks_; }
+    // The hooks are usually the shell's (Shell::launch().hooks); they must outlive the target.
+    explicit AppScriptTarget(platform::of::AutomationHooks& hooks) : hooks_(hooks) {}
 
     std::optional<Point> viewCenter(const std::string& id) override;
     // Found in the key window.
@@ -36,5 +31,5 @@ public:
     void quit() override;
 
 private:
-    Hooks hooks_;
+    platform::of::AutomationHooks& hooks_;
 };

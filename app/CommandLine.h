@@ -1,28 +1,13 @@
 #pragma once
 
+#include "platform/of/AppLaunch.h"
+
 #include <optional>
 #include <string>
 #include <vector>
 
-// The launch options of the desktop app (see README): window, time, audio, MIDI and the
-// automation script.
-struct LaunchOptions {
-    bool headless = false;
-    double screenWidth = 375.0; // points
-    double screenHeight = 667.0;
-    float scale = 0.0f; // pixels per point; 0: the display's
-    // "device", "wav" (with audioPath) or "null".
-    std::string audio = "device";
-    std::string audioPath;
-    // "auto", "alsa", "jack" or "none".
-    std::string midi = "auto";
-    bool virtualTime = false;
-    double seconds = 0.0; // 0: until closed
-    std::string script;
-    std::string defaults;
-    std::string resources;
-    bool help = false;
-};
+// The launch options of the desktop app (see README); the shell holds them for the parts.
+using LaunchOptions = platform::of::LaunchOptions;
 
 struct CommandLineResult {
     std::optional<LaunchOptions> options; // nothing: `error` says why

@@ -22,8 +22,8 @@ ZQSampler::~ZQSampler() {
     // The voices then go from the last to the first.
 }
 
-void ZQSampler::loadAllSamples() {
-    for (int note = kFirstNote; note <= kLastNote; ++note) {
+void ZQSampler::loadAllSamples(std::stop_token stop) {
+    for (int note = kFirstNote; note <= kLastNote && !stop.stop_requested(); ++note) {
         SamplerVoice& v = voices[static_cast<std::size_t>(note - kFirstNote)];
         if (v.loaded.load(std::memory_order_relaxed)) {
             v.loaded.store(false, std::memory_order_seq_cst);
@@ -37,6 +37,7 @@ void ZQSampler::noteOn(int note, float durationSeconds, float amplitude) {
     if (note < kFirstNote || note > kLastNote) {
         return;
     }
+    ++noteOnCount_;
     if (noteOns_.push({note - kFirstNote, durationSeconds, amplitude})) {
         queueFullLogged_ = false;
         return;

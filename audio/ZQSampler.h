@@ -7,6 +7,7 @@
 #include <atomic>
 #include <bit>
 #include <cstdint>
+#include <stop_token>
 
 // The instrument: 84 sample voices, one per MIDI note 12..95, each with its own envelope.
 // A note asked for again while it sounds takes its own voice over after a 10 ms fade.
@@ -27,11 +28,14 @@ struct ZQSampler {
 
     // Loader thread: opens the readers of notes 12..95 in order. A voice already loaded is
     // first taken out of rendering, and only reopened once no render call can be ticking it.
-    void loadAllSamples();
+    // A stop request on `stop` ends the loading between two notes.
+    void loadAllSamples(std::stop_token stop = {});
     // Main thread: arms voice note - 12. Notes outside 12..95 are ignored.
     void noteOn(int note, float durationSeconds, float amplitude);
     // Any thread: how many voices have a sample to play.
     int loadedVoiceCount() const;
+    // Main thread: note-ons asked for (notes 12..95) since construction.
+    std::uint64_t noteOnCount() const { return noteOnCount_; }
 
     // Render thread, once per render call: marks the call as running and stops voices whose
     // sample is not loaded.
@@ -62,6 +66,7 @@ private:
 
     NoteOnQueue noteOns_;
     bool queueFullLogged_ = false;
+    std::uint64_t noteOnCount_ = 0;
     // Odd while a render call runs; lets the loader wait until no call can be ticking a voice
     // it has taken out.
     std::atomic<std::uint64_t> renderCalls_{0};

@@ -29,8 +29,10 @@ constexpr double kVirtualTolerance = 1e-9;
 // Signals the waiter of postAndWait when the posted work is gone, run or dropped.
 struct Completion {
     std::mutex mutex;
-    std::condition_variable cv;
+    // _any: its wait can also be ended by a stop request.
+    std::condition_variable_any cv;
     bool done = false;
+    bool ran = false;
 };
 
 struct CompletionSignal {
@@ -233,6 +235,32 @@ void RunLoop::postAndWait(const std::function<void()>& fn) {
     signal.reset();
     std::unique_lock lock(completion->mutex);
     completion->cv.wait(lock, [&] { return completion->done; });
+}
+
+bool RunLoop::postAndWait(std::stop_token stop, std::function<void()> fn) {
+    if (isMainThread()) {
+        if (stop.stop_requested()) {
+            return false;
+        }
+        fn();
+        return true;
+    }
+    auto completion = std::make_shared<Completion>();
+    auto signal = std::make_shared<CompletionSignal>(completion);
+    // The work owns fn and the token: the waiter may be gone by the time it runs, and a stop
+    // requested on the main thread before then keeps it from running at all.
+    post([signal, stop, fn = std::move(fn)] {
+        if (stop.stop_requested()) {
+            return;
+        }
+        fn();
+        std::lock_guard lock(signal->completion->mutex);
+        signal->completion->ran = true;
+    });
+    signal.reset();
+    std::unique_lock lock(completion->mutex);
+    completion->cv.wait(lock, stop, [&] { return completion->done; });
+    return completion->ran;
 }
 
 void RunLoop::runOnce(double maxWaitSeconds) {

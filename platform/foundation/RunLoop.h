@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <stop_token>
 
 namespace platform {
 
@@ -55,6 +56,9 @@ public:
     void post(std::function<void()> fn);
     // Any thread: runs fn on the main thread and returns when it has run (inline on main).
     void postAndWait(const std::function<void()>& fn);
+    // The same, but a stop request on `stop` ends the wait early and keeps fn from running if
+    // it has not started yet. True when fn ran.
+    bool postAndWait(std::stop_token stop, std::function<void()> fn);
 
     // Real time: one turn (due timers, posted work, events), sleeping up to maxWait seconds
     // or until the next deadline, whichever is first.
@@ -73,7 +77,8 @@ public:
     void setEventSource(EventSource* source);
     bool isMainThread() const;
 
-    // For tests: drops every timer and pending work (timers become invalid).
+    // Drops every timer and pending work (timers become invalid): for tests, and for the end
+    // of the app's run.
     void reset();
 
 private:

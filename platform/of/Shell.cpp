@@ -72,13 +72,17 @@ struct Shell::Impl {
 
     std::unique_ptr<ofBaseApp> app;
     Overlay* overlay = nullptr;
-    std::function<void()> virtualFrameHook;
+    AppLaunch launch;
     std::unique_ptr<FrameLoop> frameLoop;
     TouchRouter router;
     AppState state = AppState::notRunning;
     bool quitting = false;
+    // Set by failLaunch: the run ends without the way out of the life cycle.
+    std::optional<int> failedStatus;
     int orientation = 1;
     double startTime = 0.0;
+    // Elapsed seconds taken when the current frame began; negative before the first frame.
+    double frameTime = -1.0;
 
     float background[4] = {0.0f, 0.0f, 0.0f, 1.0f};
     bool backgroundAuto = true;
@@ -181,6 +185,7 @@ struct Shell::Impl {
     // --- the frame ------------------------------------------------------------------------
 
     void frame() {
+        shell->beginFrameTime();
         if (overlay != nullptr) {
             overlay->beginFrame();
         }
@@ -571,6 +576,7 @@ int Shell::run(std::unique_ptr<ofBaseApp> app) {
     d.orientation = 1;
     d.quitting = false;
     d.startTime = Clock::now();
+    d.frameTime = -1.0;
     d.router.setApp(d.app.get());
     d.router.setOverlay(d.overlay);
     d.router.setContentScale(d.contentScale);
@@ -578,8 +584,12 @@ int Shell::run(std::unique_ptr<ofBaseApp> app) {
     RunLoop& loop = RunLoop::main();
     loop.setEventSource(this);
 
+    d.failedStatus.reset();
     if (d.app) {
         d.app->setup();
+    }
+    if (d.failedStatus) {
+        return endFailedLaunch();
     }
     if (d.options.seconds > 0.0) {
         double left = std::max(0.0, d.options.seconds - Clock::now());
@@ -609,8 +619,8 @@ int Shell::run(std::unique_ptr<ofBaseApp> app) {
             }
             loop.advanceBy(FrameLoop::kInterval);
             d.frameLoop->tick();
-            if (d.virtualFrameHook) {
-                d.virtualFrameHook();
+            if (d.launch.hooks.virtualFrame) {
+                d.launch.hooks.virtualFrame();
             }
             d.checkSignal();
         }
@@ -660,8 +670,31 @@ void Shell::setOverlay(Overlay* overlay) {
     impl_->router.setOverlay(overlay);
 }
 
+int Shell::endFailedLaunch() {
+    Impl& d = *impl_;
+    // Nothing of the launch is saved: no background, no flush of the user defaults.
+    d.router.cancelAll();
+    d.router.setApp(nullptr);
+    d.app.reset();
+    RunLoop::main().setEventSource(nullptr);
+    d.restoreSignalHandlers();
+    d.closeWindow();
+    d.state = AppState::notRunning;
+    return *d.failedStatus;
+}
+
+void Shell::failLaunch(int status) {
+    // The part that failed has said why, in one line.
+    impl_->failedStatus = status;
+    requestQuit();
+}
+
 void Shell::setVirtualFrameHook(std::function<void()> hook) {
-    impl_->virtualFrameHook = std::move(hook);
+    impl_->launch.hooks.virtualFrame = std::move(hook);
+}
+
+AppLaunch& Shell::launch() {
+    return impl_->launch;
 }
 
 AppState Shell::state() const {
@@ -789,7 +822,14 @@ int Shell::pixelHeight() const {
     return impl_->pixelHeight;
 }
 double Shell::elapsedSeconds() const {
+    if (impl_->frameTime >= 0.0) {
+        return impl_->frameTime;
+    }
     return Clock::now() - impl_->startTime;
+}
+
+void Shell::beginFrameTime() {
+    impl_->frameTime = Clock::now() - impl_->startTime;
 }
 const FrameRateMeter& Shell::frameRate() const {
     return impl_->frameLoop->meter();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/foundation/RunLoop.h"
+#include "platform/of/AppLaunch.h"
 #include "platform/of/FrameRateMeter.h"
 #include "platform/of/ofWindowSettings.h"
 
@@ -56,7 +57,11 @@ public:
     // The controls above the GL view; not owned; may be set before or during the run.
     void setOverlay(Overlay* overlay);
     // Virtual time: called once per frame step after the frame (audio lockstep rendering).
+    // The same as launch().hooks.virtualFrame.
     void setVirtualFrameHook(std::function<void()> hook);
+
+    // The launch options and the automation hooks, for every part of the app that needs them.
+    AppLaunch& launch();
 
     AppState state() const;
     // Resign active, then enter the background (minimised window, script).
@@ -64,6 +69,9 @@ public:
     // Become active again (restored window, script).
     void becomeActive();
     void requestQuit();
+    // From the app's setup: the launch cannot go on. run() then returns `status` at once,
+    // without entering the background or saving the user defaults.
+    void failLaunch(int status);
     bool isQuitting() const;
     void memoryWarning();
 
@@ -95,7 +103,11 @@ public:
     int viewHeight() const;
     int pixelWidth() const; // window framebuffer
     int pixelHeight() const;
+    // Seconds since the run started, as taken when the current frame began: every read
+    // within a frame agrees, and a batch of reads costs nothing. Live before the first frame.
     double elapsedSeconds() const;
+    // Takes the frame's time now (the frame loop does, at the start of every frame).
+    void beginFrameTime();
     const FrameRateMeter& frameRate() const;
 
     // Keeps the display from blanking while the app runs (the phone's idle timer).
@@ -112,6 +124,7 @@ public:
 
 private:
     Shell();
+    int endFailedLaunch();
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

@@ -2,6 +2,7 @@
 // radial falloff), scaled to -1..1. The permutation table comes from a fixed-seed shuffle,
 // so the noise is the same in every run.
 
+#include "platform/of/NoiseBatch.h"
 #include "platform/of/ofMath.h"
 
 #include <algorithm>
@@ -89,6 +90,29 @@ float clampUnit(float v) {
 }
 
 } // namespace
+
+namespace platform::of::noise {
+
+const std::uint8_t* permutation() {
+    return perm().p.data();
+}
+
+const int* permutation32() {
+    static const std::array<int, 512> wide = [] {
+        std::array<int, 512> w{};
+        for (std::size_t i = 0; i < w.size(); ++i) {
+            w[i] = perm().p[i];
+        }
+        return w;
+    }();
+    return wide.data();
+}
+
+const float (*gradients4())[4] {
+    return reinterpret_cast<const float(*)[4]>(grad4().g.data());
+}
+
+} // namespace platform::of::noise
 
 float ofSignedNoise(float x) {
     const auto& p = perm();

@@ -24,6 +24,6 @@ float ofGetFrameRate();
 std::uint64_t ofGetFrameNum();
 // Seconds between the last two frames.
 double ofGetLastFrameTime();
-// Seconds since the run started, from the platform clock.
+// Seconds since the run started, taken once when the current frame began.
 float ofGetElapsedTimef();
 std::uint64_t ofGetElapsedTimeMillis();

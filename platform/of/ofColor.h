@@ -47,6 +47,15 @@ public:
                         clampChannel(float(g) + float(other.g)),
                         clampChannel(float(b) + float(other.b)), float(a));
     }
+    // Red, green and blue divided and clamped to the range; alpha kept. A divisor of 0 leaves
+    // the colour as it is rather than filling it with infinities.
+    ofColor_ operator/(const float& divisor) const {
+        if (divisor == 0.0f) {
+            return *this;
+        }
+        return ofColor_(clampChannel(float(r) / divisor), clampChannel(float(g) / divisor),
+                        clampChannel(float(b) / divisor), float(a));
+    }
     ofColor_ operator-(const ofColor_& other) const {
         return ofColor_(clampChannel(float(r) - float(other.r)),
                         clampChannel(float(g) - float(other.g)),

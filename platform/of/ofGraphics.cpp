@@ -46,11 +46,17 @@ void ofSetupScreen() {
 void ofBackground(int r, int g, int b, int a) {
     platform::of::Shell::shared().setBackgroundColor(r / 255.0f, g / 255.0f, b / 255.0f,
                                                      a / 255.0f);
-    ofClear(r / 255.0f, g / 255.0f, b / 255.0f, a / 255.0f);
+    // ofClear takes 0..255 itself.
+    ofClear(static_cast<float>(r), static_cast<float>(g), static_cast<float>(b),
+            static_cast<float>(a));
 }
 
 void ofBackground(int grey) {
     ofBackground(grey, grey, grey);
+}
+
+void ofBackground(int grey, int alpha) {
+    ofBackground(grey, grey, grey, alpha);
 }
 
 void ofSetBackgroundAuto(bool automatic) {
@@ -137,6 +143,56 @@ void ofSetColor(int r, int g, int b, int a) {
 
 void ofSetColor(int grey) {
     ofSetColor(grey, grey, grey);
+}
+
+void ofSetColor(const ofColor& color) {
+    glColor4ub(color.r, color.g, color.b, color.a);
+}
+
+void ofSetColor(const ofColor& color, int alpha) {
+    ofSetColor(color.r, color.g, color.b, alpha);
+}
+
+namespace {
+bool fillShapes = true;
+}
+
+void ofFill() {
+    fillShapes = true;
+}
+void ofNoFill() {
+    fillShapes = false;
+}
+bool ofGetFill() {
+    return fillShapes;
+}
+
+void ofDrawRectangle(float x, float y, float width, float height) {
+    glBegin(fillShapes ? GL_QUADS : GL_LINE_LOOP);
+    glVertex2f(x, y);
+    glVertex2f(x + width, y);
+    glVertex2f(x + width, y + height);
+    glVertex2f(x, y + height);
+    glEnd();
+}
+
+void ofDrawLine(float x1, float y1, float x2, float y2) {
+    ofDrawLine(glm::vec3(x1, y1, 0.0f), glm::vec3(x2, y2, 0.0f));
+}
+
+void ofDrawLine(const glm::vec3& from, const glm::vec3& to) {
+    glBegin(GL_LINES);
+    glVertex3f(from.x, from.y, from.z);
+    glVertex3f(to.x, to.y, to.z);
+    glEnd();
+}
+
+void ofEnableSeparateSpecularLight() {
+    glLightModeli(GL_LIGHT_MODEL_COLOR_CONTROL, GL_SEPARATE_SPECULAR_COLOR);
+}
+
+void ofDisableSeparateSpecularLight() {
+    glLightModeli(GL_LIGHT_MODEL_COLOR_CONTROL, GL_SINGLE_COLOR);
 }
 void ofSetLineWidth(float width) {
     glLineWidth(width);

@@ -1,5 +1,9 @@
 #pragma once
 
+#include "platform/of/ofColor.h"
+
+#include <glm/vec3.hpp>
+
 // Fixed-function drawing state as the scenes call it, on the shell's GL 2.1 context.
 
 enum ofBlendMode {
@@ -21,6 +25,7 @@ void ofSetupScreen();
 // The colour the shell clears every frame to (0..255), and clearing now.
 void ofBackground(int r, int g, int b, int a = 255);
 void ofBackground(int grey);
+void ofBackground(int grey, int alpha);
 void ofSetBackgroundAuto(bool automatic);
 void ofClear(float r, float g, float b, float a = 0.0f);
 
@@ -37,6 +42,20 @@ void ofDisableSmoothing();
 
 void ofSetColor(int r, int g, int b, int a = 255);
 void ofSetColor(int grey);
+void ofSetColor(const ofColor& color);
+void ofSetColor(const ofColor& color, int alpha);
+
+// Whether rectangles are filled or outlined (filled at start).
+void ofFill();
+void ofNoFill();
+bool ofGetFill();
+void ofDrawRectangle(float x, float y, float width, float height);
+void ofDrawLine(float x1, float y1, float x2, float y2);
+void ofDrawLine(const glm::vec3& from, const glm::vec3& to);
+
+// Specular highlights added after texturing, as a separate colour.
+void ofEnableSeparateSpecularLight();
+void ofDisableSeparateSpecularLight();
 void ofSetLineWidth(float width);
 
 void ofPushMatrix();

@@ -52,14 +52,22 @@ public:
     float getHeight() const { return static_cast<float>(pixels_.getHeight()); }
     void resize(int width, int height) { pixels_.resize(width, height); }
     ofColor_<T> getColor(int x, int y) const { return pixels_.getColor(x, y); }
+    // The image lives in memory only; the flag is kept for callers that ask for a texture.
+    void setUseTexture(bool useTexture) { useTexture_ = useTexture; }
+    bool isUsingTexture() const { return useTexture_; }
     ofPixels_<T>& getPixels() { return pixels_; }
     const ofPixels_<T>& getPixels() const { return pixels_; }
 
 private:
     ofPixels_<T> pixels_;
+    bool useTexture_ = true;
 };
 
 using ofImage = ofImage_<unsigned char>;
+
+// Loads a file (a relative path inside the bundle) into pixels, as ofImage::load reads it.
+// False, logged, with the pixels left empty when it cannot be read.
+bool ofLoadImage(ofPixels& pixels, const std::string& path);
 
 extern template class ofPixels_<unsigned char>;
 extern template class ofImage_<unsigned char>;

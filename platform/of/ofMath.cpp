@@ -1,6 +1,7 @@
 #include "platform/of/ofMath.h"
 
 #include "platform/foundation/Clock.h"
+#include "platform/of/NoiseBatch.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -92,4 +93,17 @@ float ofNoise(float x, float y, float z) {
 }
 float ofNoise(float x, float y, float z, float w) {
     return ofSignedNoise(x, y, z, w) * 0.5f + 0.5f;
+}
+
+void ofSignedNoiseBatch(const float* x, const float* y, const float* z, const float* w, float* out,
+                        std::size_t n) {
+    platform::of::noise::best()(x, y, z, w, out, n);
+}
+
+void ofNoiseBatch(const float* x, const float* y, const float* z, const float* w, float* out,
+                  std::size_t n) {
+    ofSignedNoiseBatch(x, y, z, w, out, n);
+    for (std::size_t i = 0; i < n; ++i) {
+        out[i] = out[i] * 0.5f + 0.5f;
+    }
 }

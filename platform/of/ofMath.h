@@ -4,6 +4,7 @@
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
+#include <cstddef>
 #include <cstdint>
 
 // Range mapping, random numbers and simplex noise as the scenes call them. Main thread only.
@@ -36,6 +37,12 @@ float ofNoise(float x);
 float ofNoise(float x, float y);
 float ofNoise(float x, float y, float z);
 float ofNoise(float x, float y, float z, float w);
+// out[i] = ofSignedNoise(x[i], y[i], z[i], w[i]) and ofNoise(...) for i < n: the same values,
+// computed several points at a time (the widest vector unit the CPU has).
+void ofSignedNoiseBatch(const float* x, const float* y, const float* z, const float* w, float* out,
+                        std::size_t n);
+void ofNoiseBatch(const float* x, const float* y, const float* z, const float* w, float* out,
+                  std::size_t n);
 inline float ofSignedNoise(const glm::vec2& p) {
     return ofSignedNoise(p.x, p.y);
 }

@@ -5,6 +5,7 @@
 #include <GL/gl.h>
 
 #include <algorithm>
+#include <cstdint>
 
 static_assert(sizeof(ofFloatColor) == 4 * sizeof(float), "colours go to GL as float arrays");
 static_assert(sizeof(glm::vec3) == 3 * sizeof(float), "vertices go to GL as float arrays");
@@ -34,6 +35,7 @@ GLenum glMode(ofPrimitiveMode mode) {
 } // namespace
 
 void ofMesh::clear() {
+    changed_ = true;
     vertices_.clear();
     colors_.clear();
     normals_.clear();
@@ -42,6 +44,7 @@ void ofMesh::clear() {
 }
 
 void ofMesh::addVertices(const std::vector<glm::vec3>& v) {
+    changed_ = true;
     vertices_.insert(vertices_.end(), v.begin(), v.end());
 }
 
@@ -59,12 +62,33 @@ void ofMesh::drawWireframe() const {
     glPopAttrib();
 }
 
-void ofMesh::drawAs(ofPrimitiveMode mode) const {
+void ofMesh::upload() const {
     const std::size_t n = vertices_.size();
-    if (n == 0) {
-        return;
+    Layout layout;
+    std::size_t bytes = n * sizeof(glm::vec3);
+    auto place = [&](long& offset, std::size_t count, std::size_t itemBytes) {
+        if (count >= n) {
+            offset = static_cast<long>(bytes);
+            bytes += n * itemBytes;
+        }
+    };
+    place(layout.colors, colors_.size(), sizeof(ofFloatColor));
+    place(layout.normals, normals_.size(), sizeof(glm::vec3));
+    place(layout.texCoords, texCoords_.size(), sizeof(glm::vec2));
+    buffer_.uploadArrays(bytes);
+    buffer_.writeArrays(0, vertices_.data(), n * sizeof(glm::vec3));
+    if (layout.colors >= 0) {
+        buffer_.writeArrays(static_cast<std::size_t>(layout.colors), colors_.data(),
+                            n * sizeof(ofFloatColor));
     }
-    bool useIndices = false;
+    if (layout.normals >= 0) {
+        buffer_.writeArrays(static_cast<std::size_t>(layout.normals), normals_.data(),
+                            n * sizeof(glm::vec3));
+    }
+    if (layout.texCoords >= 0) {
+        buffer_.writeArrays(static_cast<std::size_t>(layout.texCoords), texCoords_.data(),
+                            n * sizeof(glm::vec2));
+    }
     if (!indices_.empty()) {
         ofIndexType largest = *std::max_element(indices_.begin(), indices_.end());
         if (largest >= n) {
@@ -74,35 +98,53 @@ void ofMesh::drawAs(ofPrimitiveMode mode) const {
                               largest, n);
                 logged = true;
             }
-            useIndices = false;
         } else {
-            useIndices = true;
+            layout.indices = true;
+            buffer_.uploadIndices(indices_.data(), indices_.size() * sizeof(ofIndexType));
         }
     }
+    layout_ = layout;
+    changed_ = false;
+}
+
+void ofMesh::drawAs(ofPrimitiveMode mode) const {
+    const std::size_t n = vertices_.size();
+    if (n == 0) {
+        return;
+    }
+    if (changed_ || buffer_.empty()) {
+        upload();
+    }
+    auto at = [](long offset) {
+        return reinterpret_cast<const void*>(static_cast<std::uintptr_t>(offset));
+    };
     glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
+    buffer_.bindArrays();
     glEnableClientState(GL_VERTEX_ARRAY);
-    glVertexPointer(3, GL_FLOAT, 0, vertices_.data());
-    if (colors_.size() >= n) {
+    glVertexPointer(3, GL_FLOAT, 0, at(0));
+    if (layout_.colors >= 0) {
         glEnableClientState(GL_COLOR_ARRAY);
-        glColorPointer(4, GL_FLOAT, 0, colors_.data());
+        glColorPointer(4, GL_FLOAT, 0, at(layout_.colors));
     }
-    if (normals_.size() >= n) {
+    if (layout_.normals >= 0) {
         glEnableClientState(GL_NORMAL_ARRAY);
-        glNormalPointer(GL_FLOAT, 0, normals_.data());
+        glNormalPointer(GL_FLOAT, 0, at(layout_.normals));
     }
-    if (texCoords_.size() >= n) {
+    if (layout_.texCoords >= 0) {
         glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-        glTexCoordPointer(2, GL_FLOAT, 0, texCoords_.data());
+        glTexCoordPointer(2, GL_FLOAT, 0, at(layout_.texCoords));
     }
-    if (useIndices) {
+    if (layout_.indices) {
+        buffer_.bindIndices();
         glDrawElements(glMode(mode), static_cast<GLsizei>(indices_.size()), GL_UNSIGNED_INT,
-                       indices_.data());
+                       nullptr);
     } else {
         glDrawArrays(glMode(mode), 0, static_cast<GLsizei>(n));
     }
+    VertexBuffer::unbind();
     glPopClientAttrib();
     // Colour arrays leave the current colour undefined; restore white like the platform.
-    if (colors_.size() >= n) {
+    if (layout_.colors >= 0) {
         glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
     }
 }

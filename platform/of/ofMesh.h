@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/of/VertexBuffer.h"
 #include "platform/of/ofColor.h"
 
 #include <glm/vec2.hpp>
@@ -23,8 +24,10 @@ enum ofPrimitiveMode {
 // Full 32-bit indices: point clouds hold far more than 65,536 vertices.
 using ofIndexType = std::uint32_t;
 
-// Vertices with optional colours, normals, texture coordinates and indices, drawn with the
-// fixed-function pipeline from client-side arrays. Copies are whole copies.
+// Vertices with optional colours, normals, texture coordinates and indices, drawn whole with
+// the fixed-function pipeline from GL vertex buffers, uploaded again only after a change.
+// Copies are whole copies (each with buffers of its own). Every non-const access counts as a
+// change.
 class ofMesh {
 public:
     void setMode(ofPrimitiveMode mode) { mode_ = mode; }
@@ -32,25 +35,61 @@ public:
 
     void clear();
 
-    void addVertex(const glm::vec3& v) { vertices_.push_back(v); }
+    void addVertex(const glm::vec3& v) {
+        changed_ = true;
+        vertices_.push_back(v);
+    }
     void addVertices(const std::vector<glm::vec3>& v);
-    void addColor(const ofFloatColor& c) { colors_.push_back(c); }
-    void addNormal(const glm::vec3& n) { normals_.push_back(n); }
-    void addTexCoord(const glm::vec2& t) { texCoords_.push_back(t); }
-    void addIndex(ofIndexType i) { indices_.push_back(i); }
+    void addColor(const ofFloatColor& c) {
+        changed_ = true;
+        colors_.push_back(c);
+    }
+    void addNormal(const glm::vec3& n) {
+        changed_ = true;
+        normals_.push_back(n);
+    }
+    void addTexCoord(const glm::vec2& t) {
+        changed_ = true;
+        texCoords_.push_back(t);
+    }
+    void addIndex(ofIndexType i) {
+        changed_ = true;
+        indices_.push_back(i);
+    }
 
-    std::vector<glm::vec3>& getVertices() { return vertices_; }
+    std::vector<glm::vec3>& getVertices() {
+        changed_ = true;
+        return vertices_;
+    }
     const std::vector<glm::vec3>& getVertices() const { return vertices_; }
-    std::vector<ofFloatColor>& getColors() { return colors_; }
+    std::vector<ofFloatColor>& getColors() {
+        changed_ = true;
+        return colors_;
+    }
     const std::vector<ofFloatColor>& getColors() const { return colors_; }
-    std::vector<glm::vec3>& getNormals() { return normals_; }
+    std::vector<glm::vec3>& getNormals() {
+        changed_ = true;
+        return normals_;
+    }
     const std::vector<glm::vec3>& getNormals() const { return normals_; }
-    std::vector<glm::vec2>& getTexCoords() { return texCoords_; }
+    std::vector<glm::vec2>& getTexCoords() {
+        changed_ = true;
+        return texCoords_;
+    }
     const std::vector<glm::vec2>& getTexCoords() const { return texCoords_; }
-    std::vector<ofIndexType>& getIndices() { return indices_; }
+    std::vector<ofIndexType>& getIndices() {
+        changed_ = true;
+        return indices_;
+    }
     const std::vector<ofIndexType>& getIndices() const { return indices_; }
-    glm::vec3* getVerticesPointer() { return vertices_.data(); }
-    ofFloatColor* getColorsPointer() { return colors_.data(); }
+    glm::vec3* getVerticesPointer() {
+        changed_ = true;
+        return vertices_.data();
+    }
+    ofFloatColor* getColorsPointer() {
+        changed_ = true;
+        return colors_.data();
+    }
 
     std::size_t getNumVertices() const { return vertices_.size(); }
     std::size_t getNumColors() const { return colors_.size(); }
@@ -64,9 +103,15 @@ public:
     bool hasIndices() const { return !indices_.empty(); }
 
     glm::vec3 getVertex(std::size_t i) const { return vertices_.at(i); }
-    void setVertex(std::size_t i, const glm::vec3& v) { vertices_.at(i) = v; }
+    void setVertex(std::size_t i, const glm::vec3& v) {
+        changed_ = true;
+        vertices_.at(i) = v;
+    }
     ofFloatColor getColor(std::size_t i) const { return colors_.at(i); }
-    void setColor(std::size_t i, const ofFloatColor& c) { colors_.at(i) = c; }
+    void setColor(std::size_t i, const ofFloatColor& c) {
+        changed_ = true;
+        colors_.at(i) = c;
+    }
     glm::vec2 getTexCoord(std::size_t i) const { return texCoords_.at(i); }
     ofIndexType getIndex(std::size_t i) const { return indices_.at(i); }
 
@@ -82,7 +127,16 @@ public:
     bool load(const std::string& path);
 
 private:
+    // What the buffers hold: offsets of the attributes present for every vertex (none: -1).
+    struct Layout {
+        long colors = -1;
+        long normals = -1;
+        long texCoords = -1;
+        bool indices = false;
+    };
+
     void drawAs(ofPrimitiveMode mode) const;
+    void upload() const;
 
     ofPrimitiveMode mode_ = OF_PRIMITIVE_TRIANGLES;
     std::vector<glm::vec3> vertices_;
@@ -90,4 +144,22 @@ private:
     std::vector<glm::vec3> normals_;
     std::vector<glm::vec2> texCoords_;
     std::vector<ofIndexType> indices_;
+    mutable VertexBuffer buffer_;
+    mutable Layout layout_;
+    // A copy's buffers are empty, so it always counts as changed.
+    struct ChangedFlag {
+        bool value = true;
+        ChangedFlag() = default;
+        ChangedFlag(const ChangedFlag&) {}
+        ChangedFlag& operator=(const ChangedFlag&) {
+            value = true;
+            return *this;
+        }
+        ChangedFlag& operator=(bool v) {
+            value = v;
+            return *this;
+        }
+        explicit operator bool() const { return value; }
+    };
+    mutable ChangedFlag changed_;
 };

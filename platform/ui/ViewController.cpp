@@ -73,6 +73,7 @@ void ViewController::loadView() {
         return;
     }
     auto result = InterfaceLoader::load(nibName_, this);
+    loadError_ = result.error;
     // On a broken file the loader has logged the error; the screen then stays empty.
     setView(result.view ? result.view : std::make_shared<View>(Screen::main().bounds()));
 }

@@ -33,6 +33,9 @@ public:
     // Loads the view on first access.
     const std::shared_ptr<View>& view();
     bool isViewLoaded() const { return view_ != nullptr; }
+    // The logged error of a failed interface-file load (the view is then empty); empty when
+    // the file loaded or none was named.
+    const std::string& loadError() const { return loadError_; }
     void setView(std::shared_ptr<View> view);
 
     virtual void viewDidLoad() {}
@@ -94,6 +97,7 @@ protected:
 
 private:
     std::string nibName_;
+    std::string loadError_;
     std::shared_ptr<View> view_;
     std::map<std::string, std::function<bool(const std::shared_ptr<View>&, bool)>> outlets_;
     std::map<std::string, Action> actions_;

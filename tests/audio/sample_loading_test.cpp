@@ -111,4 +111,12 @@ TEST_F(SampleLoadingTest, LoadingAgainKeepsTheBankPlayable) {
     EXPECT_NE(voice(95).outL, 0.0f);
 }
 
+TEST_F(SampleLoadingTest, AStopRequestEndsTheLoadingBetweenNotes) {
+    ZQSampler fresh;
+    std::stop_source stop;
+    stop.request_stop();
+    fresh.loadAllSamples(stop.get_token());
+    EXPECT_EQ(fresh.loadedVoiceCount(), 0) << "stopped before the first note";
+}
+
 } // namespace

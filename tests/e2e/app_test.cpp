@@ -1,12 +1,15 @@
 // Headless runs of the app itself: SDL's offscreen driver, no sound card, no MIDI, virtual
 // time. Checked through exit status, state dumps and screenshot statistics.
 
+#include "AppRunFixture.h"
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <stb/stb_image.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <cstdint>
 #include <cstdlib>
@@ -21,10 +24,6 @@
 #include <sys/wait.h>
 #include <thread>
 #include <vector>
-
-extern char** environ;
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -67,83 +66,6 @@ double shareUnlike(const Image& img, const unsigned char* ref, int x0, int y0, i
     return total > 0 ? static_cast<double>(differ) / total : 0.0;
 }
 
-class AppRun : public ::testing::Test {
-protected:
-    void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        out = fs::current_path() / "app_out" / info->name();
-        fs::remove_all(out);
-        fs::create_directories(out);
-    }
-
-    fs::path writeScript(const std::string& text) {
-        fs::path p = out / "script.txt";
-        std::ofstream(p) << text;
-        return p;
-    }
-
-    std::vector<std::string> headlessArgs(const fs::path& script) const {
-        return {"--headless", "--audio",    "null",
-                "--midi",     "none",       "--script",
-                script,       "--defaults", (out / "defaults.json").string(),
-                "--seconds",  "30"};
-    }
-
-    pid_t start(std::vector<std::string> args) {
-        args.insert(args.begin(), ONDIX_EXECUTABLE);
-        std::vector<char*> argv;
-        for (auto& a : args) {
-            argv.push_back(a.data());
-        }
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        std::string log = (out / "stderr.txt").string();
-        posix_spawn_file_actions_addopen(&actions, 2, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                         0644);
-        pid_t pid = -1;
-        int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        return rc == 0 ? pid : -1;
-    }
-
-    // Exit status, or -1 when the run had to be killed after `limit`.
-    static int wait(pid_t pid, std::chrono::seconds limit = std::chrono::seconds(60)) {
-        auto end = std::chrono::steady_clock::now() + limit;
-        int status = 0;
-        while (waitpid(pid, &status, WNOHANG) == 0) {
-            if (std::chrono::steady_clock::now() > end) {
-                kill(pid, SIGKILL);
-                waitpid(pid, &status, 0);
-                return -1;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    }
-
-    int runScript(const std::string& script, std::vector<std::string> extra = {}) {
-        auto args = headlessArgs(writeScript(script));
-        args.insert(args.end(), extra.begin(), extra.end());
-        pid_t pid = start(args);
-        return pid > 0 ? wait(pid) : -2;
-    }
-
-    std::string stderrText() const {
-        std::ifstream in(out / "stderr.txt");
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
-
-    nlohmann::json readJson(const fs::path& p) const {
-        std::ifstream in(p);
-        return nlohmann::json::parse(in, nullptr, false);
-    }
-
-    fs::path out;
-};
-
 TEST_F(AppRun, ScreenshotAndStateDumpThenExitZero) {
     int status =
         runScript("at 0.5 screenshot " + (out / "shot.png").string() + "\n" + "at 0.5 state " +
@@ -157,25 +79,45 @@ TEST_F(AppRun, ScreenshotAndStateDumpThenExitZero) {
     ASSERT_TRUE(shot) << stderrText();
     EXPECT_EQ(shot->width, 375) << "headless: one pixel a point unless --scale";
     EXPECT_EQ(shot->height, 667);
+
+    // The launch's lines in their order: the shell's frame controller is built, the scene
+    // number handed over, then the shell's setup runs the frame controller's, which builds
+    // the scene (a second size line).
+    const std::string printed = stdoutText();
+    const std::string size = "ofController base class  get window size  screen size :375.000000 "
+                             "667.000000\n";
+    std::size_t at = 0;
+    for (const std::string& line :
+         {size, std::string("ofapp setSceneNumber: 2\n"), std::string("ofapp setup\n"),
+          std::string("open frame work get screenHeight :667 width:375\n"), size}) {
+        SCOPED_TRACE(line);
+        const std::size_t found = printed.find(line, at);
+        ASSERT_NE(found, std::string::npos) << printed;
+        at = found + line.size();
+    }
 }
 
 TEST_F(AppRun, DraggingKeysOntoSlotsFillsTheRowAndTheScreenShowsTheWheel) {
     std::string o = out.string() + "/";
-    int status = runScript("at 0.5 screenshot " + o +
+    // The start-up screen lies over everything until the samples are in, then fades for 1 s
+    // and goes 1 s later: the drags come after that.
+    int status = runScript("at 0.1 wait-loaded\n"
+                           "at 1.5 screenshot " +
+                               o +
                                "before.png\n"
-                               "at 1.0 drag key4 slot0\n"
-                               "at 2.0 drag key7 slot1\n"
-                               "at 3.0 state " +
+                               "at 2.0 drag key4 slot0\n"
+                               "at 3.0 drag key7 slot1\n"
+                               "at 4.0 state " +
                                o +
                                "state.json\n"
-                               "at 3.0 screenshot " +
+                               "at 4.0 screenshot " +
                                o +
                                "after.png\n"
-                               "at 3.0 bogus command\n"
-                               "at 3.5 quit\n",
+                               "at 4.0 bogus command\n"
+                               "at 4.5 quit\n",
                            {"--virtual-time", "--scale", "2"});
     ASSERT_EQ(status, 0) << stderrText();
-    EXPECT_NE(stderrText().find("script.txt:6: unknown command \"bogus\""), std::string::npos)
+    EXPECT_NE(stderrText().find("script.txt:7: unknown command \"bogus\""), std::string::npos)
         << "a bad line is logged with its number";
     auto state = readJson(out / "state.json");
     ASSERT_TRUE(state.is_object()) << stderrText();
@@ -190,8 +132,7 @@ TEST_F(AppRun, DraggingKeysOntoSlotsFillsTheRowAndTheScreenShowsTheWheel) {
     // The wheel fills the upper middle of the screen: a good share of it is drawn.
     double wheel = shareUnlike(*before, background, 80, 210, 670, 800);
     EXPECT_GT(wheel, 0.1);
-    // The top band above the wheel is the bare GL view.
-    EXPECT_LT(shareUnlike(*before, background, 0, 0, 750, 180), 0.01);
+    // (The top band above the wheel shows the live scene, so it is no reference here.)
     // The two keys left their homes for the top of the wheel: the picture changed there.
     int changed = 0;
     int changedInWheel = 0;
@@ -307,6 +248,281 @@ TEST_F(AppRun, WithoutADisplayAndWithoutHeadlessItSaysSoAndExitsOne) {
     const std::string log = stderrText();
     EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
     EXPECT_NE(log.find("--headless"), std::string::npos) << log;
+}
+
+// --- the whole app -------------------------------------------------------------------------
+
+// Peak of a 32-bit float WAV's samples; -1 when the file is not one.
+double wavPeak(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto data = bytes.find("data", 12);
+    if (data == std::string::npos || bytes.size() < data + 8) {
+        return -1.0;
+    }
+    std::uint32_t size = 0;
+    std::memcpy(&size, bytes.data() + data + 4, 4);
+    double peak = 0.0;
+    for (std::size_t i = data + 8; i + 4 <= bytes.size() && i < data + 8 + size; i += 4) {
+        float v = 0.0f;
+        std::memcpy(&v, bytes.data() + i, 4);
+        peak = std::max(peak, static_cast<double>(std::fabs(v)));
+    }
+    return peak;
+}
+
+TEST_F(AppRun, StartedAfterTheSamplesItPlaysAndEveryReportedNoteIsASamplerNote) {
+    fs::path wav = out / "out.wav";
+    std::string o = out.string() + "/";
+    int status = runScript("at 0.1 wait-loaded\n"
+                           "at 0.2 tap startButton\n"
+                           "at 0.3 state " +
+                               o +
+                               "started.json\n"
+                               "at 30.2 state " +
+                               o +
+                               "played.json\n"
+                               "at 30.3 quit\n",
+                           {"--virtual-time", "--audio", "wav:" + wav.string(), "--seconds", "40"});
+    ASSERT_EQ(status, 0) << stderrText();
+    auto started = readJson(out / "started.json");
+    ASSERT_TRUE(started.is_object()) << stderrText();
+    EXPECT_EQ(started["started"], true);
+    EXPECT_EQ(started["startTitle"], "stop");
+    auto played = readJson(out / "played.json");
+    ASSERT_TRUE(played.is_object()) << stderrText();
+    EXPECT_EQ(played["controlsHidden"], true) << "faded out after the start";
+    EXPECT_GT(played["notesReported"].get<int>(), 0);
+    EXPECT_EQ(played["notesReported"], played["samplerNoteOns"]);
+    std::vector<int> row = played["row"].get<std::vector<int>>();
+    std::sort(row.begin(), row.end());
+    EXPECT_EQ(row, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}));
+    EXPECT_GT(wavPeak(wav), 0.01) << "30 s of sound is not silent";
+}
+
+TEST_F(AppRun, TouchesInTheMiddlePlayOnlyWhileTheControlsAreHiddenAndTheBandsToggleThem) {
+    std::string o = out.string() + "/";
+    // Headless: one pixel a point, so the frame controller's upper band is the top 180 points.
+    int status = runScript("at 0.1 wait-loaded\n"
+                           "at 1.5 touch down 40 400\n"
+                           "at 1.5 touch up 40 400\n"
+                           "at 1.6 state " +
+                               o +
+                               "shown.json\n"
+                               "at 1.7 touch down 40 30\n"
+                               "at 1.7 touch up 40 30\n"
+                               "at 2.2 state " +
+                               o +
+                               "hidden.json\n"
+                               "at 2.3 touch down 40 400\n"
+                               "at 2.3 touch up 40 400\n"
+                               "at 2.4 state " +
+                               o +
+                               "played.json\n"
+                               "at 2.5 touch down 40 100\n"
+                               "at 2.5 touch up 40 100\n"
+                               "at 3.0 state " +
+                               o +
+                               "back.json\n"
+                               "at 3.1 quit\n",
+                           {"--virtual-time"});
+    ASSERT_EQ(status, 0) << stderrText();
+    auto shown = readJson(out / "shown.json");
+    auto hidden = readJson(out / "hidden.json");
+    auto played = readJson(out / "played.json");
+    auto back = readJson(out / "back.json");
+    ASSERT_TRUE(shown.is_object() && hidden.is_object() && played.is_object() && back.is_object())
+        << stderrText();
+    EXPECT_EQ(shown["controlsHidden"], false);
+    EXPECT_EQ(shown["notesReported"], 0) << "the hub takes touches while the controls show";
+    EXPECT_EQ(shown["row"], nlohmann::json(std::vector<int>(12, -1)));
+    EXPECT_EQ(hidden["controlsHidden"], true) << "the hub's top band hid them";
+    EXPECT_EQ(played["notesReported"], 1) << "a touch note, not started";
+    EXPECT_EQ(played["samplerNoteOns"], 1);
+    EXPECT_EQ(played["started"], false);
+    EXPECT_EQ(played["row"].get<std::vector<int>>().size(), 12u);
+    EXPECT_EQ(std::count(played["row"].begin(), played["row"].end(), -1), 0)
+        << "the first touch note filled the wheel";
+    EXPECT_EQ(back["controlsHidden"], false) << "the frame controller's band showed them";
+    EXPECT_EQ(back["notesReported"], 1);
+}
+
+TEST_F(AppRun, InTheBackgroundThePlayingPatchKeepsSteppingAndTheRowIsSaved) {
+    std::string o = out.string() + "/";
+    int status = runScript("at 0.1 wait-loaded\n"
+                           "at 1.5 tap randomButton\n"
+                           "at 1.6 tap startButton\n"
+                           "at 2.0 state " +
+                               o +
+                               "playing.json\n"
+                               "at 2.1 background\n"
+                               "at 2.2 state " +
+                               o +
+                               "entered.json\n"
+                               "at 20.0 state " +
+                               o +
+                               "background.json\n"
+                               "at 20.1 activate\n"
+                               "at 20.2 state " +
+                               o +
+                               "active.json\n"
+                               "at 20.3 interrupt-audio\n"
+                               "at 20.4 state " +
+                               o +
+                               "interrupted.json\n"
+                               "at 20.5 quit\n",
+                           {"--virtual-time"});
+    ASSERT_EQ(status, 0) << stderrText();
+    auto playing = readJson(out / "playing.json");
+    auto entered = readJson(out / "entered.json");
+    auto background = readJson(out / "background.json");
+    auto active = readJson(out / "active.json");
+    auto interrupted = readJson(out / "interrupted.json");
+    ASSERT_TRUE(playing.is_object() && entered.is_object() && background.is_object() &&
+                active.is_object() && interrupted.is_object())
+        << stderrText();
+    EXPECT_EQ(playing["started"], true);
+    EXPECT_EQ(background["audioRunning"], true) << "a playing patch keeps the unit running";
+    // Steps last at most 9.6 s: 17.8 s of background clocking runs at least one.
+    EXPECT_GT(background["stepsReported"].get<int>(), entered["stepsReported"].get<int>());
+    auto defaults = readJson(out / "defaults.json");
+    EXPECT_EQ(defaults["SeqArrayForStore"], playing["row"]) << "saved on entering the background";
+    EXPECT_EQ(active["row"], playing["row"]);
+    EXPECT_EQ(active["started"], true);
+    EXPECT_EQ(interrupted["started"], false);
+    EXPECT_EQ(interrupted["startTitle"], "start");
+    EXPECT_EQ(interrupted["audioRunning"], false);
+}
+
+// Share of the pixels in [x0, x1) x [y0, y1) brighter than black by more than a trace.
+double litShare(const Image& img, int x0, int y0, int x1, int y1) {
+    const unsigned char black[4] = {0, 0, 0, 255};
+    return shareUnlike(img, black, x0, y0, x1, y1);
+}
+
+TEST_F(AppRun, EachLaunchShowsItsSceneLitBehindTheControls) {
+    // Three launches from fresh defaults: scenes 2, 0 and 1. Above the wheel and below the
+    // buttons no control is drawn: what shows there is the scene.
+    std::vector<Image> shots;
+    const int expectedScene[] = {2, 0, 1};
+    for (int launch = 0; launch < 3; ++launch) {
+        SCOPED_TRACE(launch);
+        const fs::path shot = out / ("scene" + std::to_string(launch) + ".png");
+        const fs::path state = out / ("scene" + std::to_string(launch) + ".json");
+        ASSERT_EQ(runScript("at 0.1 wait-loaded\nat 3.5 screenshot " + shot.string() +
+                                "\nat 3.5 state " + state.string() + "\nat 3.6 quit\n",
+                            {"--virtual-time"}),
+                  0)
+            << stderrText();
+        EXPECT_EQ(readJson(state)["sceneNum"], expectedScene[launch]);
+        auto img = loadPng(shot);
+        ASSERT_TRUE(img) << stderrText();
+        const double top = litShare(*img, 0, 0, 375, 95);
+        const double bottom = litShare(*img, 0, 605, 375, 667);
+        EXPECT_GT(top + bottom, 0.01) << "top " << top << ", bottom " << bottom;
+        shots.push_back(std::move(*img));
+    }
+    ASSERT_EQ(shots.size(), 3u);
+    for (int a = 0; a < 3; ++a) {
+        const Image& next = shots[static_cast<std::size_t>((a + 1) % 3)];
+        int differ = 0;
+        for (int y = 0; y < 95; ++y) {
+            for (int x = 0; x < 375; ++x) {
+                differ += distance(shots[static_cast<std::size_t>(a)].at(x, y), next.at(x, y)) > 30;
+            }
+        }
+        EXPECT_GT(differ, 200) << "launches " << a << " and " << (a + 1) % 3 << " look alike";
+    }
+}
+
+TEST_F(AppRun, TheRowSurvivesLaunchesAndTheScenesRotate) {
+    std::string o = out.string() + "/";
+    std::vector<nlohmann::json> states;
+    for (int launch = 0; launch < 3; ++launch) {
+        SCOPED_TRACE(launch);
+        std::string script = "at 0.1 wait-loaded\n";
+        if (launch == 0) {
+            script += "at 1.5 tap randomButton\n";
+        }
+        script += "at 1.6 state " + o + "launch.json\nat 1.7 quit\n";
+        ASSERT_EQ(runScript(script, {"--virtual-time"}), 0) << stderrText();
+        states.push_back(readJson(out / "launch.json"));
+        ASSERT_TRUE(states.back().is_object()) << stderrText();
+    }
+    EXPECT_EQ(states[0]["sceneNum"], 2);
+    EXPECT_EQ(states[1]["sceneNum"], 0);
+    EXPECT_EQ(states[2]["sceneNum"], 1);
+    EXPECT_EQ(std::count(states[0]["row"].begin(), states[0]["row"].end(), -1), 0);
+    EXPECT_EQ(states[1]["row"], states[0]["row"]);
+    EXPECT_EQ(states[2]["row"], states[0]["row"]);
+    EXPECT_EQ(readJson(out / "defaults.json")["sceneNum"], 2);
+}
+
+TEST_F(AppRun, ABrokenOrMissingLayoutStopsTheLaunchWithStatusOneAndSavesNothing) {
+    const fs::path bundle = fs::path(ONDIX_EXECUTABLE).parent_path() / "resources";
+    struct Row {
+        const char* name;
+        const char* file;
+        const char* text; // nullptr: the file is missing
+        const char* line;
+    };
+    const Row rows[] = {
+        {"broken hub", "ZQViewController-667.json", "{ \"view\": { \"class\": \"ZQNothing\" } }",
+         "interface \"ZQViewController-667.json\": view.class"},
+        {"missing wheel", "ZQSeqSetupViewControllerWheelDrag.json", nullptr,
+         "interface \"ZQSeqSetupViewControllerWheelDrag.json\": (file)"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const fs::path damaged = out / "damaged";
+        fs::remove_all(damaged);
+        fs::create_directories(damaged);
+        for (const auto& entry : fs::directory_iterator(bundle)) {
+            if (entry.path().filename() != row.file) {
+                fs::create_symlink(entry.path(), damaged / entry.path().filename());
+            }
+        }
+        if (row.text != nullptr) {
+            std::ofstream(damaged / row.file) << row.text;
+        }
+        const std::string stored =
+            R"({"SeqArrayForStore":[0,1,2,3,4,5,6,7,8,9,10,11],"sceneNum":1})";
+        std::ofstream(out / "defaults.json") << stored;
+        EXPECT_EQ(runScript("at 0.5 quit\n", {"--virtual-time", "--resources", damaged.string()}),
+                  1);
+        EXPECT_NE(stderrText().find(row.line), std::string::npos) << stderrText();
+        std::ifstream in(out / "defaults.json");
+        std::string after((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(after, stored) << "the stored row and scene are kept";
+    }
+}
+
+TEST_F(AppRun, TurnsMemoryWarningsAndTheInformationScreenInTheWholeApp) {
+    std::string o = out.string() + "/";
+    int status = runScript("at 0.1 wait-loaded\n"
+                           "at 1.5 orientation 3\n"
+                           "at 2.6 screenshot " +
+                               o +
+                               "turned.png\n"
+                               "at 2.7 orientation 1\n"
+                               "at 3.8 memory-warning\n"
+                               "at 3.9 tap infoButton\n"
+                               "at 4.5 state " +
+                               o +
+                               "info.json\n"
+                               "at 4.6 quit\n",
+                           {"--virtual-time"});
+    ASSERT_EQ(status, 0) << stderrText();
+    auto info = readJson(out / "info.json");
+    ASSERT_TRUE(info.is_object()) << stderrText();
+    EXPECT_EQ(info["infoShown"], true);
+    EXPECT_EQ(info["controlsHidden"], false);
+    auto turned = loadPng(out / "turned.png");
+    ASSERT_TRUE(turned) << stderrText();
+    // A quarter turn about the screen's centre: the wheel's picture now lies across the
+    // middle band. (Where the buttons were the live scene shows, so it is no reference.)
+    const unsigned char black[4] = {0, 0, 0, 255};
+    EXPECT_GT(shareUnlike(*turned, black, 0, 250, 375, 420), 0.2);
 }
 
 } // namespace

@@ -5,9 +5,9 @@
 #include "app/AutomationScript.h"
 #include "app/CommandLine.h"
 #include "app/ScriptRunner.h"
-#include "app/StateDump.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/of/StateDump.h"
 #include "platform/ui/Window.h"
 
 #include <gtest/gtest.h>
@@ -317,7 +317,8 @@ TEST(AppScriptTargetTest, FractionsAreOfTheViewsBoundsInTheKeyWindow) {
     auto sw = std::make_shared<ui::View>(ui::Rect{20, 30, 128, 44});
     sw->setId("midiSwitch");
     panel->addSubview(sw);
-    AppScriptTarget target({});
+    platform::of::AutomationHooks hooks;
+    AppScriptTarget target(hooks);
     const auto p = target.viewPoint("midiSwitch", 0.25f, 0.5f);
     ASSERT_TRUE(p.has_value());
     EXPECT_EQ(p->x, 100 + 20 + 32.0f);
@@ -368,7 +369,7 @@ TEST_F(RunnerTest, DragToAPointAndToAMissingViewAndMissingPartsLetTheRunGoOn) {
 // --- state dump ---------------------------------------------------------------------------
 
 TEST(StateDumpTest, FieldsInTheOrderAddedWithTheirValuesAtDumpTime) {
-    StateDump dump;
+    platform::of::StateDump dump;
     int started = 0;
     dump.add("row", [] { return nlohmann::json(std::vector<int>(12, -1)); });
     dump.add("started", [&] { return nlohmann::json(started != 0); });
@@ -428,7 +429,8 @@ TEST_F(RunnerTest, WaitLoadedWithoutALoaderIsLoggedAndSkipped) {
     runner.schedule(parseScript("at 0.1 wait-loaded\nat 0.2 quit\n", "t"));
     runFor(0.5);
     EXPECT_EQ(whats(), (std::vector<std::string>{"wait-loaded", "quit"}));
-    AppScriptTarget app({});
+    platform::of::AutomationHooks hooks;
+    AppScriptTarget app(hooks);
     EXPECT_FALSE(app.waitLoaded([] {})) << "no loader hook: not available";
 }
 

@@ -97,6 +97,33 @@ TEST_F(RealRunLoop, PostAndWaitFromAnotherThreadWhileTheLoopRuns) {
     EXPECT_EQ(value, 42);
 }
 
+// The sample loader's hand-back: the same wait, ended by a stop request when the main thread
+// will not turn the loop again (the app is ending).
+TEST_F(RealRunLoop, PostAndWaitWithAStopTokenRunsOrGivesUpOnStop) {
+    std::stop_source stop;
+    bool ran = false;
+    bool answered = true;
+    std::thread worker(
+        [&] { answered = loop().postAndWait(stop.get_token(), [&] { ran = true; }); });
+    // The main thread never turns the loop: only the stop can end the wait.
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    stop.request_stop();
+    worker.join();
+    EXPECT_FALSE(answered);
+    loop().drain(); // the queued work finds the stop and does nothing
+    EXPECT_FALSE(ran);
+
+    std::stop_source running;
+    std::thread second([&] {
+        answered = loop().postAndWait(running.get_token(), [&] { ran = true; });
+        loop().post([] { RunLoop::main().stop(); });
+    });
+    loop().run();
+    second.join();
+    EXPECT_TRUE(answered);
+    EXPECT_TRUE(ran);
+}
+
 class CountingEventSource : public platform::EventSource {
 public:
     void waitAndDispatch(double seconds) override {

@@ -1,5 +1,6 @@
 // Renders the note wheel's pictures into the bundle folder given as the only argument.
 #include "tools/art/ArtCanvas.h"
+#include "tools/art/HubArt.h"
 #include "tools/art/ScreenArt.h"
 #include "tools/art/WheelArt.h"
 #include "tools/art/WheelGeometry.h"
@@ -38,6 +39,15 @@ int main(int argc, char** argv) {
         ok = render(folder, face, art::drawWheelFace) && ok;
     }
     ok = render(folder, art::kPointer, art::drawWheelPointer) && ok;
+    // The main screen's buttons.
+    for (const art::HubButtonArt& button : art::kHubButtons) {
+        for (int scale : {1, 2}) {
+            ok = art::renderHubButton(
+                     button, scale,
+                     (folder / art::pictureFileName(button.imageName, scale)).string()) &&
+                 ok;
+        }
+    }
     // The start-up and information screens.
     ok = art::renderScreenArt(folder) && ok;
     return ok ? 0 : 1;

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace platform::of {
+
 // The fields of a `state` dump. Each part of the app contributes its own fields when it
 // comes to life (row, started, midiOn, controlsHidden, samplesLoaded, audioRunning,
 // sceneNum, infoShown, startTitle, ...); the dump asks every provider at that moment and
@@ -13,8 +15,6 @@
 class StateDump {
 public:
     using Provider = std::function<nlohmann::json()>;
-
-    static StateDump& shared();
 
     // Adds a field, or replaces the provider of one that exists (keeping its place).
     void add(const std::string& field, Provider provider);
@@ -28,3 +28,5 @@ public:
 private:
     std::vector<std::pair<std::string, Provider>> fields_;
 };
+
+} // namespace platform::of

@@ -1,4 +1,4 @@
-#include "app/StateDump.h"
+#include "platform/of/StateDump.h"
 
 #include "platform/foundation/Log.h"
 
@@ -7,10 +7,7 @@
 #include <fstream>
 #include <system_error>
 
-StateDump& StateDump::shared() {
-    static StateDump dump;
-    return dump;
-}
+namespace platform::of {
 
 void StateDump::add(const std::string& field, Provider provider) {
     auto it = std::find_if(fields_.begin(), fields_.end(),
@@ -54,17 +51,19 @@ bool StateDump::write(const std::string& path) const {
         std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
         out << text;
         if (!out.flush()) {
-            platform::log("state: cannot write %s", path.c_str());
+            log("state: cannot write %s", path.c_str());
             std::filesystem::remove(tmp, ec);
             return false;
         }
     }
     std::filesystem::rename(tmp, path, ec);
     if (ec) {
-        platform::log("state: cannot write %s: %s", path.c_str(), ec.message().c_str());
+        log("state: cannot write %s: %s", path.c_str(), ec.message().c_str());
         std::filesystem::remove(tmp, ec);
         return false;
     }
-    platform::log("state: %s", path.c_str());
+    log("state: %s", path.c_str());
     return true;
 }
+
+} // namespace platform::of

@@ -1,0 +1,100 @@
+#include "app/MainScreenLayout.h"
+
+#include "platform/foundation/Log.h"
+
+#include <array>
+#include <utility>
+
+namespace MainScreenLayout {
+
+namespace {
+
+constexpr int kBand = 60;
+constexpr int kProHeight = 1366;
+
+// Ascending; every height below 1366 that has a file of its own.
+constexpr std::array<std::pair<int, const char*>, 11> kHubFiles{{
+    {480, "ZQViewController-480"},
+    {568, "ZQViewController"},
+    {667, "ZQViewController-667"},
+    {736, "ZQViewController-736"},
+    {812, "ZQViewController-812"},
+    {844, "ZQViewController-844"},
+    {852, "ZQViewController-852"},
+    {896, "ZQViewController-896"},
+    {926, "ZQViewController-926"},
+    {932, "ZQViewController-932"},
+    {1024, "ZQViewController-pad"},
+}};
+
+} // namespace
+
+HubFile hubInterfaceFile(int height) {
+    if (height >= kProHeight) {
+        return {"ZQViewController-pad_pro", true};
+    }
+    const std::pair<int, const char*>* chosen = &kHubFiles.front();
+    for (const auto& entry : kHubFiles) {
+        if (entry.first == height) {
+            return {entry.second, false};
+        }
+        if (entry.first < height) {
+            chosen = &entry;
+        }
+    }
+    platform::log("hub: no layout for a screen %d points high; using %s", height, chosen->second);
+    return {chosen->second, false};
+}
+
+const char* wheelInterfaceFile(int windowHeight) {
+    if (windowHeight == 1024) {
+        return "ZQSeqSetupViewControllerWheelDrag_iPad";
+    }
+    if (windowHeight > 1024) {
+        return "ZQSeqSetupViewControllerWheelDrag_iPad_pro";
+    }
+    return "ZQSeqSetupViewControllerWheelDrag";
+}
+
+ui::Point wheelOffset(float height) {
+    if (height == 480.0f) {
+        return {-24, -40};
+    }
+    if (height == 568.0f || height >= 1024.0f) {
+        return {0, 0};
+    }
+    if (height == 667.0f) {
+        return {0, 60};
+    }
+    if (height == 736.0f) {
+        return {26, 85};
+    }
+    if (height == 812.0f || height == 896.0f) {
+        return {0, 85};
+    }
+    return {0, 0};
+}
+
+int turnAngle(int deviceOrientation) {
+    switch (deviceOrientation) {
+    case 2:
+        return 180;
+    case 3:
+        return 90;
+    case 4:
+        return 270;
+    default:
+        return 0;
+    }
+}
+
+bool inFrameBand(float y, float screenHeight) {
+    const double v = static_cast<double>(y) / 3.0;
+    return v < kBand || v > static_cast<double>(screenHeight - static_cast<float>(kBand));
+}
+
+bool inHubBand(double y, double viewHeight) {
+    return y < kBand || y > viewHeight - kBand;
+}
+
+} // namespace MainScreenLayout

@@ -1,0 +1,10 @@
+#include "scenes/ChangeTrigger.h"
+
+bool ChangeTrigger::changed(int value) {
+    if (value == last && !first) {
+        return false;
+    }
+    last = value;
+    first = false;
+    return true;
+}

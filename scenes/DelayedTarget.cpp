@@ -1,0 +1,10 @@
+#include "scenes/DelayedTarget.h"
+
+float DelayedTarget::next() {
+    if (count > 0) {
+        --count;
+        return current;
+    }
+    current = target;
+    return current;
+}
