@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake pkg-config clang-format
+  build-essential cmake pkg-config clang-format clang
   libstk-dev librtaudio-dev librtmidi-dev
   libsdl2-dev libgl-dev libegl-dev libgl1-mesa-dri
   libstb-dev libcairo2-dev libfontconfig-dev fonts-dejavu-core

@@ -8,6 +8,12 @@
 #include <algorithm>
 #include <cstring>
 
+namespace {
+
+constexpr int kMaxImageSide = 16384;
+
+} // namespace
+
 template <typename T> void ofPixels_<T>::allocate(int width, int height, int channels) {
     if (width <= 0 || height <= 0 || channels < 1 || channels > 4) {
         clear();
@@ -95,6 +101,12 @@ template <typename T> bool ofImage_<T>::load(const std::string& path) {
     int w = 0;
     int h = 0;
     int n = 0;
+    // The header's size, before stb allocates for it: no image of the app is this large.
+    if (stbi_info(full.c_str(), &w, &h, &n) != 0 && (w > kMaxImageSide || h > kMaxImageSide)) {
+        platform::log("ofImage: cannot load \"%s\": %dx%d pixels, more than %d on a side",
+                      full.c_str(), w, h, kMaxImageSide);
+        return false;
+    }
     unsigned char* data = stbi_load(full.c_str(), &w, &h, &n, 0);
     if (data == nullptr) {
         platform::log("ofImage: cannot load \"%s\": %s", full.c_str(), stbi_failure_reason());

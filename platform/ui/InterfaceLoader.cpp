@@ -401,7 +401,7 @@ InterfaceLoader::Result InterfaceLoader::loadFromString(std::string_view text,
     Json doc;
     try {
         doc = Json::parse(text.begin(), text.end());
-    } catch (const Json::parse_error& e) {
+    } catch (const Json::exception& e) { // also a number too large for a double
         return failure(fileName, std::string("(file): broken JSON: ") + e.what());
     }
     const Json* root = find(doc, "view");

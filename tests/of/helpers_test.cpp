@@ -182,6 +182,32 @@ TEST(OfImage, MissingOrBrokenFileLeavesTheImageEmpty) {
     }
 }
 
+// No image of the app has a side over 16384 pixels; a larger one is refused from its header.
+TEST(OfImage, ASideOver16384PixelsIsRefusedFromTheHeader) {
+    fs::path dir = outDir("large");
+    const struct {
+        int w, h;
+        bool loads;
+    } cases[] = {{16384, 1, true}, {16385, 1, false}, {1, 16385, false}};
+    for (const auto& c : cases) {
+        const std::string name = std::to_string(c.w) + "x" + std::to_string(c.h) + ".png";
+        SCOPED_TRACE(name);
+        std::vector<unsigned char> grey(static_cast<std::size_t>(c.w) * c.h, 90);
+        ASSERT_NE(stbi_write_png((dir / name).c_str(), c.w, c.h, 1, grey.data(), c.w), 0);
+        ofImage image;
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(image.load((dir / name).string()), c.loads);
+        const std::string log = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(image.isAllocated(), c.loads);
+        if (!c.loads) {
+            EXPECT_NE(log.find((dir / name).string() + "\": " + std::to_string(c.w) + "x" +
+                               std::to_string(c.h) + " pixels, more than 16384 on a side"),
+                      std::string::npos)
+                << log;
+        }
+    }
+}
+
 TEST(OfMeshPly, ReadsVerticesColoursTexCoordsAndFaces) {
     fs::path dir = outDir("ply");
     std::ofstream(dir / "model") << "ply\n"
@@ -237,6 +263,50 @@ TEST(OfMeshPly, BrokenFilesAreRefusedAndLeaveTheMeshEmpty) {
     }
     ofMesh none;
     EXPECT_FALSE(none.load((dir / "absent").string()));
+}
+
+// Counts in the header are checked before anything is reserved or read for them.
+TEST(OfMeshPly, HeaderCountsBeyondWhatTheFileCanHoldAreRefused) {
+    fs::path dir = outDir("ply_counts");
+    const std::string xyz = "property float x\nproperty float y\nproperty float z\n";
+    const struct {
+        const char* name;
+        std::string text;
+        const char* logged; // nullptr: loads
+    } cases[] = {
+        {"over ten million vertices",
+         "ply\nformat ascii 1.0\nelement vertex 10000001\n" + xyz + "end_header\n0 0 0\n",
+         "claims 10000001 vertices, more than 10000000"},
+        {"more vertices than the data",
+         "ply\nformat ascii 1.0\nelement vertex 4000000\n" + xyz + "end_header\n0 0 0\n",
+         "claims 4000000 vertex items, more than the file holds"},
+        {"an empty element of a huge count",
+         "ply\nformat ascii 1.0\nelement junk 9000000000000000000\nelement vertex 1\n" + xyz +
+             "end_header\n1 2 3\n",
+         nullptr},
+        {"a list longer than the file",
+         "ply\nformat ascii 1.0\nelement vertex 1\n" + xyz +
+             "element face 1\nproperty list uchar int vertex_indices\nend_header\n"
+             "0 0 0\n1e300 0 0 0\n",
+         "bad list length"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::ofstream(dir / "m") << c.text;
+        ofMesh mesh;
+        testing::internal::CaptureStderr();
+        const bool loaded = mesh.load((dir / "m").string());
+        const std::string log = testing::internal::GetCapturedStderr();
+        if (c.logged == nullptr) {
+            EXPECT_TRUE(loaded) << log;
+            EXPECT_EQ(mesh.getNumVertices(), 1u);
+            continue;
+        }
+        EXPECT_FALSE(loaded);
+        EXPECT_EQ(mesh.getNumVertices(), 0u);
+        EXPECT_NE(log.find((dir / "m").string()), std::string::npos) << log;
+        EXPECT_NE(log.find(c.logged), std::string::npos) << log;
+    }
 }
 
 TEST(OfNode, LookAtPointsMinusZAtTheTargetAndTransformsTranslateRotateScale) {

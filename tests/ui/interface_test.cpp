@@ -199,6 +199,8 @@ TEST_F(InterfaceTest, ErrorsStopTheLoadWithOneLineNamingFileAndKey) {
          "{" + okRoot + R"("subviews": [{"class": "Button", "action": "noSuchAction"}]}})",
          "view.subviews[0].action: the owner has no action \"noSuchAction\""},
         {"BrokenJson", "{" + okRoot + R"("subviews": [ }})", "interface \"BrokenJson.json\": "},
+        {"NumberTooLarge", "{" + okRoot + R"("alpha": 1e400}})",
+         "interface \"NumberTooLarge.json\": (file): broken JSON: "},
         {"WrongType", "{" + okRoot + R"("subviews": [{"class": "Label", "text": 5}]}})",
          "view.subviews[0].text: expects a string"},
         {"BadFrame", R"({"view": {"frame": [0, 0, 10]}})",
