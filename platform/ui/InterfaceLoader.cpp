@@ -14,7 +14,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cmath>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 namespace ui {
@@ -117,6 +119,21 @@ std::optional<double> InterfaceNode::number(std::string_view key) const {
         return std::nullopt;
     }
     return v->get<double>();
+}
+
+std::optional<int> InterfaceNode::integer(std::string_view key) const {
+    const Json* v = find(json_, key);
+    if (!v) {
+        return std::nullopt;
+    }
+    // Converting a double out of int's range is undefined: refuse it first.
+    const double d = v->is_number() ? v->get<double>() : 0.5;
+    if (!(d == std::trunc(d) && d >= std::numeric_limits<int>::min() &&
+          d <= std::numeric_limits<int>::max())) {
+        fail(key, "expects a whole number");
+        return std::nullopt;
+    }
+    return static_cast<int>(d);
 }
 
 std::optional<bool> InterfaceNode::boolean(std::string_view key) const {
