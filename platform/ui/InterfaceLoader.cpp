@@ -250,7 +250,14 @@ public:
 
     std::string error;
 
-    std::shared_ptr<View> build(const Json& node, const std::string& path) {
+    // Views nest a few levels; the bound keeps a hostile file from exhausting the stack.
+    static constexpr int kMaxDepth = 64;
+
+    std::shared_ptr<View> build(const Json& node, const std::string& path, int depth = 0) {
+        if (depth > kMaxDepth) {
+            fail(path, "views nested deeper than " + std::to_string(kMaxDepth));
+            return nullptr;
+        }
         if (!node.is_object()) {
             fail(path, "expects an object");
             return nullptr;
@@ -291,7 +298,8 @@ public:
                 return nullptr;
             }
             for (std::size_t i = 0; i < subs->size(); ++i) {
-                auto sub = build((*subs)[i], path + ".subviews[" + std::to_string(i) + "]");
+                auto sub =
+                    build((*subs)[i], path + ".subviews[" + std::to_string(i) + "]", depth + 1);
                 if (!sub) {
                     return nullptr;
                 }
