@@ -4,6 +4,7 @@
 #include "platform/audio/DeviceOutput.h"
 #include "platform/audio/OutputUnit.h"
 #include "platform/audio/PacedOutputUnit.h"
+#include "platform/audio/RenderTimer.h"
 #include "platform/audio/WavFileWriter.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -68,6 +69,7 @@ int outputRenderCallback(void* outputBuffer, void* /*inputBuffer*/, unsigned int
                          double /*streamTime*/, unsigned int /*status*/, void* /*userData*/) {
     enableFlushDenormalsToZero();
     auto* buffer = static_cast<float*>(outputBuffer);
+    const RenderTimer::Scope timing(frames);
     renderInto(buffer, buffer + frames, frames);
     return 0;
 }
