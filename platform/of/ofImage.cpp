@@ -1,5 +1,7 @@
 #include "platform/of/ofImage.h"
 
+#include "platform/of/JpegTableCheck.h"
+
 #include "platform/foundation/Log.h"
 
 #include <stb/stb_image.h>
@@ -105,6 +107,11 @@ template <typename T> bool ofImage_<T>::load(const std::string& path) {
     if (stbi_info(full.c_str(), &w, &h, &n) != 0 && (w > kMaxImageSide || h > kMaxImageSide)) {
         platform::log("ofImage: cannot load \"%s\": %dx%d pixels, more than %d on a side",
                       full.c_str(), w, h, kMaxImageSide);
+        return false;
+    }
+    if (JpegTableCheck::hasOversizedHuffmanTable(full)) {
+        platform::log("ofImage: cannot load \"%s\": a Huffman table of more than 256 symbols",
+                      full.c_str());
         return false;
     }
     unsigned char* data = stbi_load(full.c_str(), &w, &h, &n, 0);

@@ -16,6 +16,8 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <string>
 
 namespace fs = std::filesystem;
 
@@ -206,6 +208,35 @@ TEST(OfImage, ASideOver16384PixelsIsRefusedFromTheHeader) {
                 << log;
         }
     }
+}
+
+// A Huffman table whose 16 symbol counts add up to more than 256 made the decoder write past
+// its tables; such a file is refused before it is decoded.
+TEST(OfImage, AJpegHuffmanTableOfMoreThan256SymbolsIsRefused) {
+    fs::path dir = outDir("jpeg");
+    unsigned char px[8 * 8 * 3];
+    for (std::size_t i = 0; i < sizeof px; ++i) {
+        px[i] = static_cast<unsigned char>(i * 5);
+    }
+    ASSERT_NE(stbi_write_jpg((dir / "good.jpg").c_str(), 8, 8, 3, px, 90), 0);
+    std::ifstream in(dir / "good.jpg", std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // The first DHT segment: FF C4, two length bytes, the class and id, then 16 counts.
+    const std::size_t dht = bytes.find("\xff\xc4");
+    ASSERT_NE(dht, std::string::npos);
+    bytes[dht + 5 + 14] = '\xff';
+    bytes[dht + 5 + 15] = '\xff';
+    std::ofstream(dir / "bad.jpg", std::ios::binary) << bytes;
+
+    ofImage good;
+    EXPECT_TRUE(good.load((dir / "good.jpg").string()));
+    ofImage bad;
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(bad.load((dir / "bad.jpg").string()));
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(bad.isAllocated());
+    EXPECT_EQ(log, "ofImage: cannot load \"" + (dir / "bad.jpg").string() +
+                       "\": a Huffman table of more than 256 symbols\n");
 }
 
 TEST(OfMeshPly, ReadsVerticesColoursTexCoordsAndFaces) {
