@@ -9,22 +9,15 @@
 namespace {
 
 constexpr int kMaxSymbols = 256;
-constexpr unsigned char kDefineHuffmanTable = 0xc4;
-constexpr unsigned char kStartOfScan = 0xda;
-constexpr unsigned char kEndOfImage = 0xd9;
 
-// Markers without a length field: start of image, TEM and the restart markers.
-bool standsAlone(unsigned char m) {
-    return m == 0xd8 || m == 0x01 || (m >= 0xd0 && m <= 0xd7);
-}
-
-// The tables of one DHT segment, `data` its payload.
+// The tables of one DHT segment as the decoder reads them: `data` holds what the file has of
+// the payload (the decoder reads counts even past a segment or file that ends too soon).
 bool oversized(const unsigned char* data, std::size_t size) {
     std::size_t at = 0;
-    while (at + 17 <= size) {
+    while (at < size) {
         int symbols = 0;
-        for (int i = 1; i <= 16; ++i) {
-            symbols += data[at + static_cast<std::size_t>(i)];
+        for (std::size_t i = 1; i <= 16 && at + i < size; ++i) {
+            symbols += data[at + i];
         }
         if (symbols > kMaxSymbols) {
             return true;
@@ -41,52 +34,28 @@ bool JpegTableCheck::hasOversizedHuffmanTable(const std::string& path) {
     const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)),
                                            std::istreambuf_iterator<char>());
     const std::size_t n = bytes.size();
-    if (n < 4 || bytes[0] != 0xff || bytes[1] != 0xd8) {
+    // A JPEG as the decoder tells one: 0xff, any fill bytes 0xff, then the start of image.
+    std::size_t start = 0;
+    while (start < n && bytes[start] == 0xff) {
+        ++start;
+    }
+    if (start == 0 || start >= n || bytes[start] != 0xd8) {
         return false;
     }
-    std::size_t at = 2;
-    while (at + 1 < n) {
-        if (bytes[at] != 0xff) {
-            ++at; // the decoder, too, skips what is not a marker
+    // Wherever the decoder may take a DHT marker, the bytes 0xff 0xc4 stand in the file
+    // (entropy-coded data stuffs every 0xff it holds with 0x00), so every such pair is looked
+    // at, whatever the structure around it.
+    for (std::size_t at = start; at + 3 < n; ++at) {
+        if (bytes[at] != 0xff || bytes[at + 1] != 0xc4) {
             continue;
         }
-        while (at + 1 < n && bytes[at + 1] == 0xff) {
-            ++at; // fill bytes
-        }
-        if (at + 1 >= n) {
-            return false;
-        }
-        const unsigned char marker = bytes[at + 1];
-        at += 2;
-        if (marker == kEndOfImage) {
-            return false;
-        }
-        if (standsAlone(marker)) {
+        const std::size_t length = (std::size_t{bytes[at + 2]} << 8) | bytes[at + 3];
+        if (length <= 2) {
             continue;
         }
-        if (at + 2 > n) {
-            return false;
-        }
-        const std::size_t length = (std::size_t{bytes[at]} << 8) | bytes[at + 1];
-        if (length < 2) {
-            return false;
-        }
-        // The decoder reads a table's counts even when the segment runs past the file's end.
-        if (marker == kDefineHuffmanTable &&
-            oversized(bytes.data() + at + 2, std::min(length, n - at) - 2)) {
+        const std::size_t payload = at + 4;
+        if (payload < n && oversized(bytes.data() + payload, std::min(length - 2, n - payload))) {
             return true;
-        }
-        if (at + length > n) {
-            return false;
-        }
-        at += length;
-        if (marker == kStartOfScan) {
-            // Entropy-coded data up to the next marker that is neither a stuffed 0xff00 nor a
-            // restart marker.
-            while (at + 1 < n && !(bytes[at] == 0xff && bytes[at + 1] != 0x00 &&
-                                   !(bytes[at + 1] >= 0xd0 && bytes[at + 1] <= 0xd7))) {
-                ++at;
-            }
         }
     }
     return false;
