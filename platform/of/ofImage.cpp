@@ -103,15 +103,16 @@ template <typename T> bool ofImage_<T>::load(const std::string& path) {
     int w = 0;
     int h = 0;
     int n = 0;
+    // Before any stb call: reading the header already builds the tables.
+    if (JpegTableCheck::hasOversizedHuffmanTable(full)) {
+        platform::log("ofImage: cannot load \"%s\": a Huffman table of more than 256 symbols",
+                      full.c_str());
+        return false;
+    }
     // The header's size, before stb allocates for it: no image of the app is this large.
     if (stbi_info(full.c_str(), &w, &h, &n) != 0 && (w > kMaxImageSide || h > kMaxImageSide)) {
         platform::log("ofImage: cannot load \"%s\": %dx%d pixels, more than %d on a side",
                       full.c_str(), w, h, kMaxImageSide);
-        return false;
-    }
-    if (JpegTableCheck::hasOversizedHuffmanTable(full)) {
-        platform::log("ofImage: cannot load \"%s\": a Huffman table of more than 256 symbols",
-                      full.c_str());
         return false;
     }
     unsigned char* data = stbi_load(full.c_str(), &w, &h, &n, 0);
