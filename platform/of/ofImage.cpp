@@ -1,6 +1,7 @@
 #include "platform/of/ofImage.h"
 
 #include "platform/of/JpegTableCheck.h"
+#include "platform/of/PngSizeCheck.h"
 
 #include "platform/foundation/Log.h"
 
@@ -107,6 +108,10 @@ template <typename T> bool ofImage_<T>::load(const std::string& path) {
     if (JpegTableCheck::hasOversizedHuffmanTable(full)) {
         platform::log("ofImage: cannot load \"%s\": a Huffman table of more than 256 symbols",
                       full.c_str());
+        return false;
+    }
+    if (const std::string problem = PngSizeCheck::problemWith(full); !problem.empty()) {
+        platform::log("ofImage: cannot load \"%s\": %s", full.c_str(), problem.c_str());
         return false;
     }
     // The header's size, before stb allocates for it: no image of the app is this large.

@@ -239,6 +239,51 @@ TEST(OfImage, AJpegHuffmanTableOfMoreThan256SymbolsIsRefused) {
                        "\": a Huffman table of more than 256 symbols\n");
 }
 
+// The decoder sizes buffers from a PNG's chunk lengths and header; a file claiming more than
+// it holds is refused before that.
+TEST(OfImage, APngClaimingMoreThanItHoldsIsRefused) {
+    fs::path dir = outDir("png");
+    unsigned char px[16 * 16 * 3];
+    for (std::size_t i = 0; i < sizeof px; ++i) {
+        px[i] = static_cast<unsigned char>(i * 3);
+    }
+    ASSERT_NE(stbi_write_png((dir / "good.png").c_str(), 16, 16, 3, px, 16 * 3), 0);
+    std::ifstream in(dir / "good.png", std::ios::binary);
+    const std::string good((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // After the signature: IHDR's length and type, then width and height (big-endian).
+    ASSERT_EQ(good.substr(12, 4), "IHDR");
+    const std::size_t idat = good.find("IDAT");
+    ASSERT_NE(idat, std::string::npos);
+    std::string longChunk = good;
+    longChunk.replace(idat - 4, 4, std::string("\x7f\xff\x00\x00", 4));
+    std::string hugeImage = good;
+    hugeImage.replace(16, 8, std::string("\x00\x00\x40\x00\x00\x00\x40\x00", 8));
+    const std::uint32_t idatLength = (static_cast<unsigned char>(good[idat - 2]) << 8) |
+                                     static_cast<unsigned char>(good[idat - 1]);
+    const struct {
+        const char* name;
+        std::string bytes;
+        std::string logged;
+    } cases[] = {
+        {"long.png", longChunk, "a chunk claims 2147418112 bytes, more than the file holds"},
+        {"huge.png", hugeImage,
+         "16384x16384 pixels cannot come out of " + std::to_string(idatLength) +
+             " bytes of compressed data"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::ofstream(dir / c.name, std::ios::binary) << c.bytes;
+        ofImage image;
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(image.load((dir / c.name).string()));
+        const std::string log = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(log,
+                  "ofImage: cannot load \"" + (dir / c.name).string() + "\": " + c.logged + "\n");
+    }
+    ofImage image;
+    EXPECT_TRUE(image.load((dir / "good.png").string()));
+}
+
 TEST(OfMeshPly, ReadsVerticesColoursTexCoordsAndFaces) {
     fs::path dir = outDir("ply");
     std::ofstream(dir / "model") << "ply\n"
