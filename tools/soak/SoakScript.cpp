@@ -41,11 +41,13 @@ std::string SoakScript::text(double seconds, const std::string& statePath, doubl
         s += line(t + 7.0, "tap midiSwitch 0.25 0.5");
         s += line(t + 12.0, "tap midiSwitch 0.75 0.5");
         s += line(t + 13.0, "tap doneButton");
-        // Into the background and back, then an interruption and the activation that
-        // brings the output back; the patch is started again.
+        // Into the background and back, then an interruption; only an activation brings the
+        // output back, and one needs the app to have resigned first. The patch is started
+        // again.
         s += line(t + 15.0, "background");
         s += line(t + 18.0, "activate");
         s += line(t + 20.0, "interrupt-audio");
+        s += line(t + 21.0, "background");
         s += line(t + 22.0, "activate");
         s += line(t + 23.0, "tap startButton");
         s += line(t + 25.0, "memory-warning");
