@@ -1,6 +1,5 @@
 #include "platform/of/JpegTableCheck.h"
 
-#include <algorithm>
 #include <cstddef>
 #include <fstream>
 #include <iterator>
@@ -10,13 +9,14 @@ namespace {
 
 constexpr int kMaxSymbols = 256;
 
-// The tables of one DHT segment as the decoder reads them: `data` holds what the file has of
-// the payload (the decoder reads counts even past a segment or file that ends too soon).
-bool oversized(const unsigned char* data, std::size_t size) {
+// The tables of one DHT segment as the decoder reads them: a table starts wherever the
+// segment's length says bytes remain, and its 16 counts are read from there on even past the
+// segment's end. `available` is what the file holds from the payload on.
+bool oversized(const unsigned char* data, std::size_t segment, std::size_t available) {
     std::size_t at = 0;
-    while (at < size) {
+    while (at < segment && at < available) {
         int symbols = 0;
-        for (std::size_t i = 1; i <= 16 && at + i < size; ++i) {
+        for (std::size_t i = 1; i <= 16 && at + i < available; ++i) {
             symbols += data[at + i];
         }
         if (symbols > kMaxSymbols) {
@@ -54,7 +54,7 @@ bool JpegTableCheck::hasOversizedHuffmanTable(const std::string& path) {
             continue;
         }
         const std::size_t payload = at + 4;
-        if (payload < n && oversized(bytes.data() + payload, std::min(length - 2, n - payload))) {
+        if (payload < n && oversized(bytes.data() + payload, length - 2, n - payload)) {
             return true;
         }
     }
