@@ -57,7 +57,6 @@ printf '%s\n' "${targets[@]}" | xargs -P "$jobs" -I{} bash -c "run_one {} $secon
 failed=0
 for t in "${targets[@]}"; do
   status=$(cat "$logs/$t.status" 2>/dev/null || echo failed)
-  stats=$(grep -E '^stat::number_of_executed_units|^#[0-9]+.*DONE' "$logs/$t.log" | tail -1 || true)
   cov=$(grep -oE 'cov: [0-9]+ ft: [0-9]+' "$logs/$t.log" | tail -1 || true)
   execs=$(grep -oE 'stat::number_of_executed_units: [0-9]+' "$logs/$t.log" | grep -oE '[0-9]+' || true)
   echo "fuzz $t: $status (${execs:-?} runs, ${cov:-no coverage line})"
