@@ -10,10 +10,33 @@
 
 #include <algorithm>
 #include <cstring>
+#include <fstream>
 
 namespace {
 
 constexpr int kMaxImageSide = 16384;
+
+// stb also reads formats without a signature (TGA takes almost any bytes, and a 45-byte file
+// became a picture of thousands of pixels on a side): only the two formats the app's images
+// come in go to it. JPEG may start with fill bytes before its start-of-image marker. A file
+// that cannot be opened is left to stb to report.
+bool readableButNotPngOrJpeg(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        return false;
+    }
+    char head[8] = {};
+    in.read(head, sizeof head);
+    const auto got = static_cast<std::size_t>(in.gcount());
+    if (got == sizeof head && std::memcmp(head, "\x89PNG\r\n\x1a\n", sizeof head) == 0) {
+        return false;
+    }
+    std::size_t at = 0;
+    while (at < got && head[at] == '\xff') {
+        ++at;
+    }
+    return !(at > 0 && at < got && head[at] == '\xd8');
+}
 
 } // namespace
 
@@ -104,6 +127,10 @@ template <typename T> bool ofImage_<T>::load(const std::string& path) {
     int w = 0;
     int h = 0;
     int n = 0;
+    if (readableButNotPngOrJpeg(full)) {
+        platform::log("ofImage: cannot load \"%s\": neither a PNG nor a JPEG file", full.c_str());
+        return false;
+    }
     // Before any stb call: reading the header already builds the tables.
     if (JpegTableCheck::hasOversizedHuffmanTable(full)) {
         platform::log("ofImage: cannot load \"%s\": a Huffman table of more than 256 symbols",

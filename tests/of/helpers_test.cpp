@@ -284,6 +284,30 @@ TEST(OfImage, APngClaimingMoreThanItHoldsIsRefused) {
     EXPECT_TRUE(image.load((dir / "good.png").string()));
 }
 
+// Only PNG and JPEG reach the decoder: its TGA reader takes almost any bytes for a picture.
+TEST(OfImage, FormatsOtherThanPngAndJpegAreRefused) {
+    fs::path dir = outDir("formats");
+    unsigned char px[4 * 4 * 3] = {};
+    ASSERT_NE(stbi_write_tga((dir / "picture.tga").c_str(), 4, 4, 3, px), 0);
+    ASSERT_NE(stbi_write_bmp((dir / "picture.bmp").c_str(), 4, 4, 3, px), 0);
+    // The 45 bytes a fuzzer found, which the TGA reader took for a large picture.
+    const unsigned char found[] = {
+        0xff, 0x00, 0x03, 0xff, 0x08, 0x08, 0x08, 0x08, 0x08, 0x08, 0xf1, 0x17, 0x18, 0x19, 0x1a,
+        0x26, 0x08, 0x08, 0xff, 0xff, 0xff, 0x3d, 0x54, 0x00, 0x08, 0x08, 0x08, 0x08, 0x08, 0x08,
+        0x70, 0x08, 0x08, 0x08, 0x08, 0x08, 0x08, 0x08, 0x08, 0x08, 0x52, 0x4e, 0x53, 0xe6, 0xd7};
+    std::ofstream(dir / "found.bin", std::ios::binary)
+        .write(reinterpret_cast<const char*>(found), sizeof found);
+    for (const char* name : {"picture.tga", "picture.bmp", "found.bin"}) {
+        SCOPED_TRACE(name);
+        ofImage image;
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(image.load((dir / name).string()));
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  "ofImage: cannot load \"" + (dir / name).string() +
+                      "\": neither a PNG nor a JPEG file\n");
+    }
+}
+
 TEST(OfMeshPly, ReadsVerticesColoursTexCoordsAndFaces) {
     fs::path dir = outDir("ply");
     std::ofstream(dir / "model") << "ply\n"
