@@ -1,6 +1,6 @@
 #include "platform/of/ofImage.h"
 
-#include "platform/of/JpegTableCheck.h"
+#include "platform/of/JpegFileCheck.h"
 #include "platform/of/PngSizeCheck.h"
 
 #include "platform/foundation/Log.h"
@@ -131,15 +131,12 @@ template <typename T> bool ofImage_<T>::load(const std::string& path) {
         platform::log("ofImage: cannot load \"%s\": neither a PNG nor a JPEG file", full.c_str());
         return false;
     }
-    // Before any stb call: reading the header already builds the tables.
-    if (JpegTableCheck::hasOversizedHuffmanTable(full)) {
-        platform::log("ofImage: cannot load \"%s\": a Huffman table of more than 256 symbols",
-                      full.c_str());
-        return false;
-    }
-    if (const std::string problem = PngSizeCheck::problemWith(full); !problem.empty()) {
-        platform::log("ofImage: cannot load \"%s\": %s", full.c_str(), problem.c_str());
-        return false;
+    // Before any stb call: reading a JPEG's header already builds its tables.
+    for (auto check : {&JpegFileCheck::problemWith, &PngSizeCheck::problemWith}) {
+        if (const std::string problem = check(full); !problem.empty()) {
+            platform::log("ofImage: cannot load \"%s\": %s", full.c_str(), problem.c_str());
+            return false;
+        }
     }
     // The header's size, before stb allocates for it: no image of the app is this large.
     if (stbi_info(full.c_str(), &w, &h, &n) != 0 && (w > kMaxImageSide || h > kMaxImageSide)) {

@@ -211,8 +211,9 @@ TEST(OfImage, ASideOver16384PixelsIsRefusedFromTheHeader) {
 }
 
 // A Huffman table whose 16 symbol counts add up to more than 256 made the decoder write past
-// its tables; such a file is refused before it is decoded.
-TEST(OfImage, AJpegHuffmanTableOfMoreThan256SymbolsIsRefused) {
+// its tables, and a frame larger than the data can encode kept it busy for minutes; such files
+// are refused before they are decoded.
+TEST(OfImage, AJpegClaimingMoreThanItHoldsIsRefused) {
     fs::path dir = outDir("jpeg");
     unsigned char px[8 * 8 * 3];
     for (std::size_t i = 0; i < sizeof px; ++i) {
@@ -227,6 +228,23 @@ TEST(OfImage, AJpegHuffmanTableOfMoreThan256SymbolsIsRefused) {
     bytes[dht + 5 + 14] = '\xff';
     bytes[dht + 5 + 15] = '\xff';
     std::ofstream(dir / "bad.jpg", std::ios::binary) << bytes;
+
+    // And a frame header claiming 16384 x 16384 pixels, which 8 bits a coded unit of 16 x 16
+    // pixels (the writer subsamples colour 2 x 2) could not give from this little data.
+    std::string huge(
+        (std::istreambuf_iterator<char>(std::ifstream(dir / "good.jpg", std::ios::binary).rdbuf())),
+        std::istreambuf_iterator<char>());
+    const std::size_t sof = huge.find("\xff\xc0");
+    ASSERT_NE(sof, std::string::npos);
+    huge.replace(sof + 5, 4, std::string("\x40\x00\x40\x00", 4));
+    std::ofstream(dir / "huge.jpg", std::ios::binary) << huge;
+    ofImage hugeImage;
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(hugeImage.load((dir / "huge.jpg").string()));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "ofImage: cannot load \"" + (dir / "huge.jpg").string() +
+                  "\": 16384x16384 pixels cannot come out of " + std::to_string(huge.size()) +
+                  " bytes\n");
 
     ofImage good;
     EXPECT_TRUE(good.load((dir / "good.jpg").string()));
