@@ -2,10 +2,11 @@
 
 #include "platform/foundation/Log.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
-#include <sstream>
 
 namespace {
 
@@ -205,12 +206,33 @@ std::vector<ScriptCommand> parseScript(std::string_view text, std::string_view s
 }
 
 std::optional<std::vector<ScriptCommand>> loadScript(const std::string& path) {
+    // A folder or a device (/dev/zero) would be read for ever: only a regular file of
+    // bounded size is a script.
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) {
+        platform::log("script %s: %s", path.c_str(),
+                      std::filesystem::exists(path, ec) ? "is not a regular file"
+                                                        : "cannot be read");
+        return std::nullopt;
+    }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         platform::log("script %s: cannot be read", path.c_str());
         return std::nullopt;
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    return parseScript(text.str(), path);
+    // In pieces, so that a file that grows while it is read is stopped at the limit too.
+    std::string text;
+    std::array<char, 65536> piece{};
+    while (in.read(piece.data(), piece.size()) || in.gcount() > 0) {
+        text.append(piece.data(), static_cast<std::size_t>(in.gcount()));
+        if (text.size() > kMaxScriptBytes) {
+            platform::log("script %s: larger than %zu bytes", path.c_str(), kMaxScriptBytes);
+            return std::nullopt;
+        }
+    }
+    if (in.bad()) {
+        platform::log("script %s: cannot be read", path.c_str());
+        return std::nullopt;
+    }
+    return parseScript(text, path);
 }

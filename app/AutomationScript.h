@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -45,5 +46,9 @@ struct ScriptCommand {
 // left out; the rest keep file order.
 std::vector<ScriptCommand> parseScript(std::string_view text, std::string_view sourceName);
 
-// Reads and parses the file; nothing (logged) when it cannot be read.
+// Scripts are short lists of commands; a longer file is refused rather than read.
+inline constexpr std::size_t kMaxScriptBytes = 1024 * 1024;
+
+// Reads and parses the file; nothing (logged) when it is not a regular file of at most
+// kMaxScriptBytes or cannot be read.
 std::optional<std::vector<ScriptCommand>> loadScript(const std::string& path);

@@ -1,5 +1,7 @@
 #include "audio/SamplerVoice.h"
 
+#include "audio/SampleFileCheck.h"
+
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Log.h"
 
@@ -81,6 +83,9 @@ bool SamplerVoice::loadSample(int note) {
         platform::log("sampler: sample \"%s.aif\" is missing from the bundle (%s); note %d stays "
                       "silent",
                       name.c_str(), platform::Bundle::main().resourceDirectory().c_str(), note);
+        return false;
+    }
+    if (!SampleFileCheck::accepts(path, note)) {
         return false;
     }
     try {

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds and runs every test: the Release build against a JACK
 # server on the dummy driver, the unit tests again under ASan+UBSan, the thread hand-over
-# under ThreadSanitizer, then the benchmarks (which report and never fail).
+# under ThreadSanitizer, then the benchmarks (which report and never fail), and last each fuzz
+# target for a bounded time from its corpus.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
@@ -35,3 +36,5 @@ echo "== thread hand-over under ThreadSanitizer"
 TSAN_OPTIONS=halt_on_error=1 ctest --test-dir build-tsan -L tsan --output-on-failure --timeout 300
 echo "== all tests (Release)"
 ctest --test-dir build --output-on-failure --timeout 300 -j"$jobs"
+echo "== fuzzing: every reader of outside input, from its corpus, 40 s a target"
+./scripts/fuzz.sh -t 40

@@ -5,6 +5,7 @@
 #include "platform/audio/OutputUnit.h"
 #include "platform/audio/PacedOutputUnit.h"
 #include "platform/audio/PeakLimiter.h"
+#include "platform/audio/RenderTimer.h"
 #include "platform/audio/ScopedFlushDenormals.h"
 #include "platform/audio/WavFileWriter.h"
 #include "platform/foundation/Log.h"
@@ -65,6 +66,7 @@ void renderInto(float* left, float* right, unsigned frames) {
 int outputRenderCallback(void* outputBuffer, void* /*inputBuffer*/, unsigned int frames,
                          double /*streamTime*/, unsigned int /*status*/, void* /*userData*/) {
     auto* buffer = static_cast<float*>(outputBuffer);
+    const RenderTimer::Scope timing(frames);
     renderInto(buffer, buffer + frames, frames);
     return 0;
 }

@@ -182,8 +182,18 @@ void UserDefaults::loadLocked() const {
         writable_ = false;
         return;
     }
-    nlohmann::json parsed = nlohmann::json::parse(text.str(), nullptr, false);
-    if (!parsed.is_discarded() && parsed.is_object()) {
+    // The app keeps flat values; a file nested deeper than this is taken as corrupt, since
+    // writing it back would recurse once per level.
+    constexpr int kMaxDepth = 64;
+    bool tooDeep = false;
+    nlohmann::json parsed = nlohmann::json::parse(
+        text.str(),
+        [&tooDeep](int depth, nlohmann::json::parse_event_t, nlohmann::json&) {
+            tooDeep = tooDeep || depth > kMaxDepth;
+            return !tooDeep;
+        },
+        false);
+    if (!tooDeep && !parsed.is_discarded() && parsed.is_object()) {
         stored_ = std::move(parsed);
         return;
     }

@@ -7,6 +7,8 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <limits>
 #include <optional>
@@ -16,6 +18,9 @@
 #include <vector>
 
 namespace {
+
+// No model of the app comes near this; a header that claims more is refused unread.
+constexpr std::size_t kMaxVertices = 10000000;
 
 struct Property {
     std::string name;
@@ -178,11 +183,36 @@ bool ofMesh::load(const std::string& path) {
     if (!ascii) {
         return fail("no format line");
     }
+    // The header's counts, checked before anything is reserved for them: every value takes at
+    // least a digit and a separator (the last one no separator).
+    std::error_code ec;
+    const auto fileSize = std::filesystem::file_size(full, ec);
+    const auto headerEnd = in.tellg();
+    if (ec || headerEnd < 0) {
+        return fail("cannot be read");
+    }
+    std::uint64_t budget = fileSize - static_cast<std::uint64_t>(headerEnd) + 1;
+    const std::uint64_t fileBytes = fileSize;
+    for (const Element& e : elements) {
+        if (e.name == "vertex" && e.count > kMaxVertices) {
+            return fail("claims " + std::to_string(e.count) + " vertices, more than " +
+                        std::to_string(kMaxVertices));
+        }
+        const std::uint64_t perItem = e.properties.size() * 2;
+        if (perItem > 0 && e.count > budget / perItem) {
+            return fail("claims " + std::to_string(e.count) + " " + e.name +
+                        " items, more than the file holds");
+        }
+        budget -= perItem * e.count;
+    }
 
     // Data, element by element, in header order.
     for (const Element& e : elements) {
         bool isVertex = e.name == "vertex";
         bool isFace = e.name == "face";
+        if (e.properties.empty() && !isVertex) {
+            continue; // holds no data
+        }
         if (isVertex) {
             vertices_.reserve(e.count);
         }
@@ -197,11 +227,12 @@ bool ofMesh::load(const std::string& path) {
             for (const Property& p : e.properties) {
                 if (!p.listType.empty()) {
                     auto count = reader.number();
-                    if (!count || *count < 0 || *count != std::floor(*count)) {
+                    if (!count || *count < 0 || *count != std::floor(*count) ||
+                        *count > static_cast<double>(fileBytes)) {
                         return fail("bad list length");
                     }
                     std::vector<double> values;
-                    for (int k = 0; k < static_cast<int>(*count); ++k) {
+                    for (std::size_t k = 0; k < static_cast<std::size_t>(*count); ++k) {
                         auto v = reader.number();
                         if (!v) {
                             return fail("bad list entry");

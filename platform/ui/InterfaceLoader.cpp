@@ -14,7 +14,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cmath>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 namespace ui {
@@ -117,6 +119,21 @@ std::optional<double> InterfaceNode::number(std::string_view key) const {
         return std::nullopt;
     }
     return v->get<double>();
+}
+
+std::optional<int> InterfaceNode::integer(std::string_view key) const {
+    const Json* v = find(json_, key);
+    if (!v) {
+        return std::nullopt;
+    }
+    // Converting a double out of int's range is undefined: refuse it first.
+    const double d = v->is_number() ? v->get<double>() : 0.5;
+    if (!(d == std::trunc(d) && d >= std::numeric_limits<int>::min() &&
+          d <= std::numeric_limits<int>::max())) {
+        fail(key, "expects a whole number");
+        return std::nullopt;
+    }
+    return static_cast<int>(d);
 }
 
 std::optional<bool> InterfaceNode::boolean(std::string_view key) const {
@@ -233,7 +250,14 @@ public:
 
     std::string error;
 
-    std::shared_ptr<View> build(const Json& node, const std::string& path) {
+    // Views nest a few levels; the bound keeps a hostile file from exhausting the stack.
+    static constexpr int kMaxDepth = 64;
+
+    std::shared_ptr<View> build(const Json& node, const std::string& path, int depth = 0) {
+        if (depth > kMaxDepth) {
+            fail(path, "views nested deeper than " + std::to_string(kMaxDepth));
+            return nullptr;
+        }
         if (!node.is_object()) {
             fail(path, "expects an object");
             return nullptr;
@@ -274,7 +298,8 @@ public:
                 return nullptr;
             }
             for (std::size_t i = 0; i < subs->size(); ++i) {
-                auto sub = build((*subs)[i], path + ".subviews[" + std::to_string(i) + "]");
+                auto sub =
+                    build((*subs)[i], path + ".subviews[" + std::to_string(i) + "]", depth + 1);
                 if (!sub) {
                     return nullptr;
                 }
@@ -401,7 +426,7 @@ InterfaceLoader::Result InterfaceLoader::loadFromString(std::string_view text,
     Json doc;
     try {
         doc = Json::parse(text.begin(), text.end());
-    } catch (const Json::parse_error& e) {
+    } catch (const Json::exception& e) { // also a number too large for a double
         return failure(fileName, std::string("(file): broken JSON: ") + e.what());
     }
     const Json* root = find(doc, "view");

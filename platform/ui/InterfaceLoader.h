@@ -61,6 +61,8 @@ public:
 
     bool has(std::string_view key) const;
     std::optional<double> number(std::string_view key) const;
+    // A whole number that fits an int (tags, counts).
+    std::optional<int> integer(std::string_view key) const;
     std::optional<bool> boolean(std::string_view key) const;
     std::optional<std::string> string(std::string_view key) const;
     std::optional<Color> color(std::string_view key) const;

@@ -209,8 +209,8 @@ void Label::loadProperties(const InterfaceNode& node) {
     if (auto v = node.color("textColor")) {
         setTextColor(*v);
     }
-    if (auto v = node.number("numberOfLines")) {
-        setNumberOfLines(static_cast<int>(*v));
+    if (auto v = node.integer("numberOfLines")) {
+        setNumberOfLines(*v);
     }
     if (auto v = node.string("textAlignment")) {
         if (*v == "left") {

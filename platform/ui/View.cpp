@@ -292,8 +292,8 @@ void View::setNeedsDisplay() {
 }
 
 void View::loadProperties(const InterfaceNode& node) {
-    if (auto v = node.number("tag")) {
-        setTag(static_cast<int>(*v));
+    if (auto v = node.integer("tag")) {
+        setTag(*v);
     }
     if (auto v = node.number("alpha")) {
         setAlpha(static_cast<float>(*v));

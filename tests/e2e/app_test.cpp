@@ -17,6 +17,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <spawn.h>
 #include <sstream>
@@ -232,9 +233,18 @@ TEST_F(AppRun, BadCommandLineOrScriptFileIsAnErrorNotARun) {
     pid_t pid = start({"--screen", "wide"});
     ASSERT_GT(pid, 0);
     EXPECT_EQ(wait(pid), 2);
-    pid = start({"--headless", "--script", (out / "missing.txt").string()});
-    ASSERT_GT(pid, 0);
-    EXPECT_EQ(wait(pid), 2);
+    // A folder was read for ever and /dev/zero until memory ran out, before the window opened.
+    for (const std::string& script :
+         {(out / "missing.txt").string(), out.string(), std::string("/dev/zero")}) {
+        SCOPED_TRACE(script);
+        pid = start({"--headless", "--script", script});
+        ASSERT_GT(pid, 0);
+        EXPECT_EQ(wait(pid, std::chrono::seconds(30)), 2);
+        std::ifstream in(out / "stderr.txt");
+        const std::string log((std::istreambuf_iterator<char>(in)),
+                              std::istreambuf_iterator<char>());
+        EXPECT_NE(log.find("script " + script + ": "), std::string::npos) << log;
+    }
 }
 
 TEST_F(AppRun, WithoutADisplayAndWithoutHeadlessItSaysSoAndExitsOne) {

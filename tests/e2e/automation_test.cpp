@@ -176,6 +176,41 @@ TEST(ScriptParsing, UnreadableFileIsReported) {
     EXPECT_FALSE(loadScript("no/such/script.txt").has_value());
 }
 
+// Before these were refused, a folder was read for ever and /dev/zero until memory ran out.
+TEST(ScriptParsing, OnlyARegularFileOfBoundedSizeIsAScript) {
+    const fs::path dir = fs::temp_directory_path() / "ondix-script-files";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    std::ofstream(dir / "ok.txt") << "at 1 quit\n";
+    // One byte over the limit, of comment lines a parser would otherwise take.
+    std::ofstream(dir / "large.txt") << std::string(1024 * 1024, '#');
+    std::ofstream(dir / "large.txt", std::ios::app) << "\n";
+    struct Case {
+        std::string path;
+        const char* logged; // nullptr: the script loads
+    };
+    const Case cases[] = {
+        {(dir / "ok.txt").string(), nullptr},
+        {dir.string(), "is not a regular file"},
+        {"/dev/zero", "is not a regular file"},
+        {(dir / "large.txt").string(), "larger than 1048576 bytes"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        ::testing::internal::CaptureStderr();
+        auto script = loadScript(c.path);
+        const std::string log = ::testing::internal::GetCapturedStderr();
+        if (c.logged == nullptr) {
+            ASSERT_TRUE(script.has_value());
+            EXPECT_EQ(script->size(), 1u);
+            continue;
+        }
+        EXPECT_FALSE(script.has_value());
+        EXPECT_EQ(log, "script " + c.path + ": " + c.logged + "\n");
+    }
+    fs::remove_all(dir);
+}
+
 // --- the runner ---------------------------------------------------------------------------
 
 struct Call {

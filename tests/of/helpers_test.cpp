@@ -16,6 +16,8 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <string>
 
 namespace fs = std::filesystem;
 
@@ -182,6 +184,148 @@ TEST(OfImage, MissingOrBrokenFileLeavesTheImageEmpty) {
     }
 }
 
+// No image of the app has a side over 16384 pixels; a larger one is refused from its header.
+TEST(OfImage, ASideOver16384PixelsIsRefusedFromTheHeader) {
+    fs::path dir = outDir("large");
+    const struct {
+        int w, h;
+        bool loads;
+    } cases[] = {{16384, 1, true}, {16385, 1, false}, {1, 16385, false}};
+    for (const auto& c : cases) {
+        const std::string name = std::to_string(c.w) + "x" + std::to_string(c.h) + ".png";
+        SCOPED_TRACE(name);
+        std::vector<unsigned char> grey(static_cast<std::size_t>(c.w) * c.h, 90);
+        ASSERT_NE(stbi_write_png((dir / name).c_str(), c.w, c.h, 1, grey.data(), c.w), 0);
+        ofImage image;
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(image.load((dir / name).string()), c.loads);
+        const std::string log = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(image.isAllocated(), c.loads);
+        if (!c.loads) {
+            EXPECT_NE(log.find((dir / name).string() + "\": " + std::to_string(c.w) + "x" +
+                               std::to_string(c.h) + " pixels, more than 16384 on a side"),
+                      std::string::npos)
+                << log;
+        }
+    }
+}
+
+// A Huffman table whose 16 symbol counts add up to more than 256 made the decoder write past
+// its tables, and a frame larger than the data can encode kept it busy for minutes; such files
+// are refused before they are decoded.
+TEST(OfImage, AJpegClaimingMoreThanItHoldsIsRefused) {
+    fs::path dir = outDir("jpeg");
+    unsigned char px[8 * 8 * 3];
+    for (std::size_t i = 0; i < sizeof px; ++i) {
+        px[i] = static_cast<unsigned char>(i * 5);
+    }
+    ASSERT_NE(stbi_write_jpg((dir / "good.jpg").c_str(), 8, 8, 3, px, 90), 0);
+    std::ifstream in(dir / "good.jpg", std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // The first DHT segment: FF C4, two length bytes, the class and id, then 16 counts.
+    const std::size_t dht = bytes.find("\xff\xc4");
+    ASSERT_NE(dht, std::string::npos);
+    bytes[dht + 5 + 14] = '\xff';
+    bytes[dht + 5 + 15] = '\xff';
+    std::ofstream(dir / "bad.jpg", std::ios::binary) << bytes;
+
+    // And a frame header claiming 16384 x 16384 pixels, which 8 bits a coded unit of 16 x 16
+    // pixels (the writer subsamples colour 2 x 2) could not give from this little data.
+    std::string huge(
+        (std::istreambuf_iterator<char>(std::ifstream(dir / "good.jpg", std::ios::binary).rdbuf())),
+        std::istreambuf_iterator<char>());
+    const std::size_t sof = huge.find("\xff\xc0");
+    ASSERT_NE(sof, std::string::npos);
+    huge.replace(sof + 5, 4, std::string("\x40\x00\x40\x00", 4));
+    std::ofstream(dir / "huge.jpg", std::ios::binary) << huge;
+    ofImage hugeImage;
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(hugeImage.load((dir / "huge.jpg").string()));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "ofImage: cannot load \"" + (dir / "huge.jpg").string() +
+                  "\": 16384x16384 pixels cannot come out of " + std::to_string(huge.size()) +
+                  " bytes\n");
+
+    ofImage good;
+    EXPECT_TRUE(good.load((dir / "good.jpg").string()));
+    ofImage bad;
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(bad.load((dir / "bad.jpg").string()));
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(bad.isAllocated());
+    EXPECT_EQ(log, "ofImage: cannot load \"" + (dir / "bad.jpg").string() +
+                       "\": a Huffman table of more than 256 symbols\n");
+}
+
+// The decoder sizes buffers from a PNG's chunk lengths and header; a file claiming more than
+// it holds is refused before that.
+TEST(OfImage, APngClaimingMoreThanItHoldsIsRefused) {
+    fs::path dir = outDir("png");
+    unsigned char px[16 * 16 * 3];
+    for (std::size_t i = 0; i < sizeof px; ++i) {
+        px[i] = static_cast<unsigned char>(i * 3);
+    }
+    ASSERT_NE(stbi_write_png((dir / "good.png").c_str(), 16, 16, 3, px, 16 * 3), 0);
+    std::ifstream in(dir / "good.png", std::ios::binary);
+    const std::string good((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // After the signature: IHDR's length and type, then width and height (big-endian).
+    ASSERT_EQ(good.substr(12, 4), "IHDR");
+    const std::size_t idat = good.find("IDAT");
+    ASSERT_NE(idat, std::string::npos);
+    std::string longChunk = good;
+    longChunk.replace(idat - 4, 4, std::string("\x7f\xff\x00\x00", 4));
+    std::string hugeImage = good;
+    hugeImage.replace(16, 8, std::string("\x00\x00\x40\x00\x00\x00\x40\x00", 8));
+    const std::uint32_t idatLength = (static_cast<unsigned char>(good[idat - 2]) << 8) |
+                                     static_cast<unsigned char>(good[idat - 1]);
+    const struct {
+        const char* name;
+        std::string bytes;
+        std::string logged;
+    } cases[] = {
+        {"long.png", longChunk, "a chunk claims 2147418112 bytes, more than the file holds"},
+        {"huge.png", hugeImage,
+         "16384x16384 pixels cannot come out of " + std::to_string(idatLength) +
+             " bytes of compressed data"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::ofstream(dir / c.name, std::ios::binary) << c.bytes;
+        ofImage image;
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(image.load((dir / c.name).string()));
+        const std::string log = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(log,
+                  "ofImage: cannot load \"" + (dir / c.name).string() + "\": " + c.logged + "\n");
+    }
+    ofImage image;
+    EXPECT_TRUE(image.load((dir / "good.png").string()));
+}
+
+// Only PNG and JPEG reach the decoder: its TGA reader takes almost any bytes for a picture.
+TEST(OfImage, FormatsOtherThanPngAndJpegAreRefused) {
+    fs::path dir = outDir("formats");
+    unsigned char px[4 * 4 * 3] = {};
+    ASSERT_NE(stbi_write_tga((dir / "picture.tga").c_str(), 4, 4, 3, px), 0);
+    ASSERT_NE(stbi_write_bmp((dir / "picture.bmp").c_str(), 4, 4, 3, px), 0);
+    // The 45 bytes a fuzzer found, which the TGA reader took for a large picture.
+    const unsigned char found[] = {
+        0xff, 0x00, 0x03, 0xff, 0x08, 0x08, 0x08, 0x08, 0x08, 0x08, 0xf1, 0x17, 0x18, 0x19, 0x1a,
+        0x26, 0x08, 0x08, 0xff, 0xff, 0xff, 0x3d, 0x54, 0x00, 0x08, 0x08, 0x08, 0x08, 0x08, 0x08,
+        0x70, 0x08, 0x08, 0x08, 0x08, 0x08, 0x08, 0x08, 0x08, 0x08, 0x52, 0x4e, 0x53, 0xe6, 0xd7};
+    std::ofstream(dir / "found.bin", std::ios::binary)
+        .write(reinterpret_cast<const char*>(found), sizeof found);
+    for (const char* name : {"picture.tga", "picture.bmp", "found.bin"}) {
+        SCOPED_TRACE(name);
+        ofImage image;
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(image.load((dir / name).string()));
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  "ofImage: cannot load \"" + (dir / name).string() +
+                      "\": neither a PNG nor a JPEG file\n");
+    }
+}
+
 TEST(OfMeshPly, ReadsVerticesColoursTexCoordsAndFaces) {
     fs::path dir = outDir("ply");
     std::ofstream(dir / "model") << "ply\n"
@@ -237,6 +381,50 @@ TEST(OfMeshPly, BrokenFilesAreRefusedAndLeaveTheMeshEmpty) {
     }
     ofMesh none;
     EXPECT_FALSE(none.load((dir / "absent").string()));
+}
+
+// Counts in the header are checked before anything is reserved or read for them.
+TEST(OfMeshPly, HeaderCountsBeyondWhatTheFileCanHoldAreRefused) {
+    fs::path dir = outDir("ply_counts");
+    const std::string xyz = "property float x\nproperty float y\nproperty float z\n";
+    const struct {
+        const char* name;
+        std::string text;
+        const char* logged; // nullptr: loads
+    } cases[] = {
+        {"over ten million vertices",
+         "ply\nformat ascii 1.0\nelement vertex 10000001\n" + xyz + "end_header\n0 0 0\n",
+         "claims 10000001 vertices, more than 10000000"},
+        {"more vertices than the data",
+         "ply\nformat ascii 1.0\nelement vertex 4000000\n" + xyz + "end_header\n0 0 0\n",
+         "claims 4000000 vertex items, more than the file holds"},
+        {"an empty element of a huge count",
+         "ply\nformat ascii 1.0\nelement junk 9000000000000000000\nelement vertex 1\n" + xyz +
+             "end_header\n1 2 3\n",
+         nullptr},
+        {"a list longer than the file",
+         "ply\nformat ascii 1.0\nelement vertex 1\n" + xyz +
+             "element face 1\nproperty list uchar int vertex_indices\nend_header\n"
+             "0 0 0\n1e300 0 0 0\n",
+         "bad list length"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::ofstream(dir / "m") << c.text;
+        ofMesh mesh;
+        testing::internal::CaptureStderr();
+        const bool loaded = mesh.load((dir / "m").string());
+        const std::string log = testing::internal::GetCapturedStderr();
+        if (c.logged == nullptr) {
+            EXPECT_TRUE(loaded) << log;
+            EXPECT_EQ(mesh.getNumVertices(), 1u);
+            continue;
+        }
+        EXPECT_FALSE(loaded);
+        EXPECT_EQ(mesh.getNumVertices(), 0u);
+        EXPECT_NE(log.find((dir / "m").string()), std::string::npos) << log;
+        EXPECT_NE(log.find(c.logged), std::string::npos) << log;
+    }
 }
 
 TEST(OfNode, LookAtPointsMinusZAtTheTargetAndTransformsTranslateRotateScale) {

@@ -101,16 +101,19 @@ TEST_F(UserDefaultsTest, MissingOrMistypedValuesReadAsNothing) {
 }
 
 TEST_F(UserDefaultsTest, CorruptFileIsSetAsideAndTheRegisteredDefaultsTakeOver) {
-    const char* corrupt[] = {"{\"sceneNum\": 1,", "[1, 2, 3]", "\x01\x02garbage"};
-    for (const char* text : corrupt) {
+    // The last one is valid JSON, but writing it back would recurse 100000 levels deep.
+    const std::string corrupt[] = {"{\"sceneNum\": 1,", "[1, 2, 3]", "\x01\x02garbage",
+                                   "{\"sceneNum\": 1, \"x\": " + std::string(100000, '[') +
+                                       std::string(100000, ']') + "}"};
+    for (const std::string& text : corrupt) {
         fs::remove_all(dir);
         write(path, text);
         UserDefaults d(path);
         d.registerDefaults({{"sceneNum", 2}});
-        EXPECT_EQ(d.integerForKey("sceneNum"), 2) << text;
+        EXPECT_EQ(d.integerForKey("sceneNum"), 2) << text.substr(0, 40);
         // The bad file is kept beside, byte for byte, under a new name.
         auto files = filesIn(fs::path(path).parent_path());
-        ASSERT_EQ(files.size(), 1u) << text;
+        ASSERT_EQ(files.size(), 1u) << text.substr(0, 40);
         EXPECT_NE(files[0].filename().string().find("defaults.json.corrupt-"), std::string::npos);
         EXPECT_EQ(read(files[0]), text);
         // The store goes on working and writes a good file again.

@@ -199,6 +199,26 @@ TEST_F(InterfaceTest, ErrorsStopTheLoadWithOneLineNamingFileAndKey) {
          "{" + okRoot + R"("subviews": [{"class": "Button", "action": "noSuchAction"}]}})",
          "view.subviews[0].action: the owner has no action \"noSuchAction\""},
         {"BrokenJson", "{" + okRoot + R"("subviews": [ }})", "interface \"BrokenJson.json\": "},
+        {"DeepViews",
+         [] {
+             // Deep enough to exhaust the stack of a loader that follows every level.
+             std::string text = R"({"view": )";
+             for (int i = 0; i < 100000; ++i) {
+                 text += R"({"subviews": [)";
+             }
+             text += "{}";
+             for (int i = 0; i < 100000; ++i) {
+                 text += "]}";
+             }
+             return text + "}";
+         }(),
+         "views nested deeper than 64"},
+        {"HugeTag", "{" + okRoot + R"("tag": 8.9e82}})", "view.tag: expects a whole number"},
+        {"FractionalLines",
+         "{" + okRoot + R"("subviews": [{"class": "Label", "numberOfLines": 1.5}]}})",
+         "view.subviews[0].numberOfLines: expects a whole number"},
+        {"NumberTooLarge", "{" + okRoot + R"("alpha": 1e400}})",
+         "interface \"NumberTooLarge.json\": (file): broken JSON: "},
         {"WrongType", "{" + okRoot + R"("subviews": [{"class": "Label", "text": 5}]}})",
          "view.subviews[0].text: expects a string"},
         {"BadFrame", R"({"view": {"frame": [0, 0, 10]}})",

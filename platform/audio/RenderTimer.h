@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstdint>
+
+namespace platform {
+
+// How long the device's render callbacks take, against the buffer period they must beat.
+// record() runs on the render thread: it allocates nothing, locks nothing and does no I/O
+// (relaxed atomic counters only). read() may run on any thread at any time; its figures are
+// then a moment's view, not one consistent instant. At exit, when any callback was timed, one
+// line "audio: render callback: ..." gives the summary.
+class RenderTimer {
+public:
+    struct Figures {
+        std::uint64_t calls = 0;
+        double maxSeconds = 0.0;
+        // The time 99.9 % of the calls stayed within (to the histogram's 10 us resolution).
+        double p999Seconds = 0.0;
+        // The buffer period of the latest call: its frames at 44100 Hz.
+        double periodSeconds = 0.0;
+    };
+
+    // Times one callback of `frames` frames from construction to destruction.
+    class Scope {
+    public:
+        explicit Scope(unsigned frames) noexcept;
+        ~Scope();
+        Scope(const Scope&) = delete;
+        Scope& operator=(const Scope&) = delete;
+
+    private:
+        unsigned frames_;
+        std::int64_t start_;
+    };
+
+    static void record(std::int64_t nanoseconds, unsigned frames) noexcept;
+    static Figures read();
+    static void reset();
+};
+
+} // namespace platform

@@ -1,0 +1,21 @@
+// Images as the scenes load them: ofImage from a file of the bundle, then the pixel reads
+// and the resize they make.
+
+#include "platform/of/ofImage.h"
+#include "tests/fuzz/FuzzScratch.h"
+
+#include <cstddef>
+#include <cstdint>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string path = FuzzScratch::shared().write("image.jpg", data, size);
+    ofImage image;
+    if (image.load(path)) {
+        const int w = static_cast<int>(image.getWidth());
+        const int h = static_cast<int>(image.getHeight());
+        image.getColor(w / 2, h / 2);
+        image.getColor(w - 1, h - 1);
+        image.resize(8, 8);
+    }
+    return 0;
+}

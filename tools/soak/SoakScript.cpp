@@ -1,0 +1,57 @@
+#include "tools/soak/SoakScript.h"
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+std::string line(double at, const std::string& command) {
+    char time[32];
+    std::snprintf(time, sizeof time, "%.2f", at);
+    return std::string("at ") + time + " " + command + "\n";
+}
+
+std::string point(double x, double y) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.1f %.1f", x, y);
+    return text;
+}
+
+} // namespace
+
+std::string SoakScript::text(double seconds, const std::string& statePath, double width,
+                             double height) {
+    std::string s = "# soak launch of " + std::to_string(seconds) + " s\n";
+    s += line(0.5, "wait-loaded");
+    s += line(1.0, "tap randomButton");
+    s += line(1.5, "tap startButton");
+    const double end = seconds - 5.0;
+    for (double t = 5.0; t + kCycleSeconds <= end; t += kCycleSeconds) {
+        // Notes from touches on the scene, and a drag on the wheel.
+        s += line(t, "touch down " + point(width * 0.5, height * 0.5));
+        s += line(t + 0.1, "touch up " + point(width * 0.5, height * 0.5));
+        s += line(t + 1.0, "drag key3 slot5");
+        // Hide and show the controls by touches in the top band.
+        s += line(t + 2.0, "touch down " + point(width * 0.5, 10.0));
+        s += line(t + 2.1, "touch up " + point(width * 0.5, 10.0));
+        s += line(t + 4.0, "touch down " + point(width * 0.5, 10.0));
+        s += line(t + 4.1, "touch up " + point(width * 0.5, 10.0));
+        // MIDI on and off on the information screen.
+        s += line(t + 6.0, "tap infoButton");
+        s += line(t + 7.0, "tap midiSwitch 0.25 0.5");
+        s += line(t + 12.0, "tap midiSwitch 0.75 0.5");
+        s += line(t + 13.0, "tap doneButton");
+        // Into the background and back, then an interruption; only an activation brings the
+        // output back, and one needs the app to have resigned first. The patch is started
+        // again.
+        s += line(t + 15.0, "background");
+        s += line(t + 18.0, "activate");
+        s += line(t + 20.0, "interrupt-audio");
+        s += line(t + 21.0, "background");
+        s += line(t + 22.0, "activate");
+        s += line(t + 23.0, "tap startButton");
+        s += line(t + 25.0, "memory-warning");
+    }
+    s += line(seconds - 2.0, "state " + statePath);
+    return s;
+}
