@@ -2,6 +2,7 @@
 
 #include "app/MainScreenLayout.h"
 #include "app/QKSteamView.h"
+#include "app/StoredRow.h"
 #include "app/ZQInfoViewController.h"
 #include "app/ZQMidiSignalViewController.h"
 #include "app/ZQScreenTypeReturn.h"
@@ -185,8 +186,7 @@ void ZQViewController::applicationDidEnterBackgroundNotification(const platform:
     patch_->setIsInBackground(true);
     patch_->startTimer();
     const int* row = seqSetupViewController_->getCurrentSeqArray();
-    platform::UserDefaults::standard().setIntArray(kSeqArrayForStoreKey,
-                                                   std::vector<int>(row, row + kRowLength));
+    StoredRow::save(platform::UserDefaults::standard(), row);
     if (!patch_->isStart()) {
         audiocontroller_->auStop();
     }
@@ -198,21 +198,9 @@ void ZQViewController::applicationDidBecomeActiveNotification(const platform::No
     if (!audiocontroller_->isAuStarting()) {
         audiocontroller_->auStart();
     }
-    platform::UserDefaults& defaults = platform::UserDefaults::standard();
-    if (!defaults.objectForKey(kSeqArrayForStoreKey)) {
-        return;
+    if (auto row = StoredRow::read(platform::UserDefaults::standard())) {
+        seqSetupViewController_->setSeqAndUpdataGraphic(row->data());
     }
-    const auto stored = defaults.intArrayForKey(kSeqArrayForStoreKey);
-    if (!stored || stored->size() < kRowLength) {
-        platform::log("hub: \"%s\" is not an array of at least twelve numbers; the row stays",
-                      kSeqArrayForStoreKey);
-        return;
-    }
-    int row[kRowLength];
-    for (int i = 0; i < kRowLength; ++i) {
-        row[i] = (*stored)[static_cast<std::size_t>(i)];
-    }
-    seqSetupViewController_->setSeqAndUpdataGraphic(row);
 }
 
 void ZQViewController::audioListenerStoped(const platform::Notification&) {

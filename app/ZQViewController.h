@@ -38,7 +38,6 @@ class ZQViewController : public ui::ViewController,
                          public ZQInfoDelegate,
                          public HideAndShowVCDelegate {
 public:
-    static constexpr const char* kSeqArrayForStoreKey = "SeqArrayForStore";
     static constexpr const char* kAudioListenerStopedNotification = "AudioListenerStoped";
     static constexpr const char* kMidiSwitchNotification = "midiSwitchNotification";
 
