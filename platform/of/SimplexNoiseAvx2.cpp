@@ -12,11 +12,7 @@ namespace {
 
 void signedNoise4Avx2(const float* x, const float* y, const float* z, const float* w, float* out,
                       std::size_t n) {
-    // The scalar noise's skew factors; sqrt(5) is correctly rounded either way.
-    const float root5 = __builtin_sqrtf(5.0f);
-    const float F4 = (root5 - 1.0f) / 4.0f;
-    const float G4 = (5.0f - root5) / 20.0f;
-    runBatch(x, y, z, w, out, n, F4, G4);
+    runBatch(x, y, z, w, out, n);
 }
 } // namespace
 

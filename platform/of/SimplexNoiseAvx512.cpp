@@ -1,5 +1,5 @@
-// Sixteen lanes, compiled for AVX-512F (without FMA, so that nothing is fused) and run only
-// on CPUs that have it. This file calls no library template: see SimplexNoiseLanes.inc.
+// Sixteen lanes, compiled for AVX-512F (with contraction off, so that nothing is fused) and run
+// only on CPUs that have it. This file calls no library template: see SimplexNoiseLanes.inc.
 #include "platform/of/NoiseBatch.h"
 
 #include <immintrin.h>
@@ -7,17 +7,14 @@
 namespace {
 #define ONDIX_NOISE_LANES 16
 // The masked form with a zero source: the plain one reads an unset register (GCC warns).
-#define ONDIX_NOISE_GATHER(table, index)                                                         \
-    reinterpret_cast<LaneInt>(_mm512_mask_i32gather_epi32(                                       \
+#define ONDIX_NOISE_GATHER(table, index)                                                           \
+    reinterpret_cast<LaneInt>(_mm512_mask_i32gather_epi32(                                         \
         _mm512_setzero_si512(), 0xFFFF, reinterpret_cast<__m512i>(index), table, 4))
 #include "platform/of/SimplexNoiseLanes.inc"
 
 void signedNoise4Avx512(const float* x, const float* y, const float* z, const float* w, float* out,
                         std::size_t n) {
-    const float root5 = __builtin_sqrtf(5.0f);
-    const float F4 = (root5 - 1.0f) / 4.0f;
-    const float G4 = (5.0f - root5) / 20.0f;
-    runBatch(x, y, z, w, out, n, F4, G4);
+    runBatch(x, y, z, w, out, n);
 }
 } // namespace
 
