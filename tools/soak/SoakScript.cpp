@@ -26,16 +26,23 @@ std::string SoakScript::text(double seconds, const std::string& statePath, doubl
     s += line(1.0, "tap randomButton");
     s += line(1.5, "tap startButton");
     const double end = seconds - 5.0;
+    const std::string band = point(width * 0.5, 10.0);
+    const std::string middle = point(width * 0.5, height * 0.5);
     for (double t = 5.0; t + kCycleSeconds <= end; t += kCycleSeconds) {
-        // Notes from touches on the scene, and a drag on the wheel.
-        s += line(t, "touch down " + point(width * 0.5, height * 0.5));
-        s += line(t + 0.1, "touch up " + point(width * 0.5, height * 0.5));
-        s += line(t + 1.0, "drag key3 slot5");
-        // Hide and show the controls by touches in the top band.
-        s += line(t + 2.0, "touch down " + point(width * 0.5, 10.0));
-        s += line(t + 2.1, "touch up " + point(width * 0.5, 10.0));
-        s += line(t + 4.0, "touch down " + point(width * 0.5, 10.0));
-        s += line(t + 4.1, "touch up " + point(width * 0.5, 10.0));
+        // Start fades the controls out, so each cycle begins with them hidden: touches in the
+        // middle play notes on the scene, one in the top band shows the controls, the next
+        // hides them and a third shows them again for the wheel and the information screen.
+        s += line(t, "touch down " + middle);
+        s += line(t + 0.1, "touch up " + middle);
+        s += line(t + 1.0, "touch down " + middle);
+        s += line(t + 1.1, "touch up " + middle);
+        s += line(t + 2.0, "touch down " + band);
+        s += line(t + 2.1, "touch up " + band);
+        s += line(t + 3.0, "touch down " + band);
+        s += line(t + 3.1, "touch up " + band);
+        s += line(t + 4.0, "touch down " + band);
+        s += line(t + 4.1, "touch up " + band);
+        s += line(t + 5.0, "drag key3 slot5");
         // MIDI on and off on the information screen.
         s += line(t + 6.0, "tap infoButton");
         s += line(t + 7.0, "tap midiSwitch 0.25 0.5");

@@ -2,8 +2,8 @@
 // minutes, launch after launch, each launch started, played and put through its paces by a
 // script (see SoakScript). Samples the app's resident memory every 10 s, counts the server's
 // xruns through a client of its own and collects the render callback's timing that each
-// launch logs at exit. Fails (status 1) on a crash or when memory grows by more than the
-// allowed amount after a launch's first minute.
+// launch logs at exit. Fails (status 1) on a crash, on a script line the app could not carry
+// out, or when memory grows by more than the allowed amount after a launch's first minute.
 //
 //   ondix_soak [--minutes N] [--launch-minutes M] [--app PATH] [--out DIR]
 //              [--max-growth-mb MB] [--screen WxH]
@@ -55,7 +55,8 @@ struct Launch {
     std::string status;
     bool clean = false;
     std::optional<Timing> timing;
-    double growthMb = 0.0; // largest rise over the sample at the first minute
+    std::vector<std::string> skipped; // script lines the app could not carry out
+    double growthMb = 0.0;            // largest rise over the sample at the first minute
 };
 
 struct Sample {
@@ -101,18 +102,28 @@ std::optional<Options> parse(int argc, char** argv) {
     return o;
 }
 
-std::optional<Timing> readTiming(const std::string& logPath) {
+// What a launch's log says: the render timing it logged at exit, and the script lines it could
+// not carry out (a script that drifts from the app would soak far less than it claims to).
+struct LogSummary {
+    std::optional<Timing> timing;
+    std::vector<std::string> skipped;
+};
+
+LogSummary readLog(const std::string& logPath) {
     std::ifstream in(logPath);
-    const std::regex line(R"(audio: render callback: (\d+) calls, max ([0-9.]+) ms, 99\.9% )"
-                          R"(within ([0-9.]+) ms, buffer period ([0-9.]+) ms)");
-    std::optional<Timing> found;
+    const std::regex timing(R"(audio: render callback: (\d+) calls, max ([0-9.]+) ms, 99\.9% )"
+                            R"(within ([0-9.]+) ms, buffer period ([0-9.]+) ms)");
+    LogSummary summary;
     for (std::string text; std::getline(in, text);) {
         std::smatch m;
-        if (std::regex_search(text, m, line)) {
-            found = Timing{std::stoull(m[1]), std::stod(m[2]), std::stod(m[3]), std::stod(m[4])};
+        if (std::regex_search(text, m, timing)) {
+            summary.timing =
+                Timing{std::stoull(m[1]), std::stod(m[2]), std::stod(m[3]), std::stod(m[4])};
+        } else if (text.find("script line ") != std::string::npos) {
+            summary.skipped.push_back(text);
         }
     }
-    return found;
+    return summary;
 }
 
 std::string fixed(double v, int digits = 1) {
@@ -202,7 +213,9 @@ int main(int argc, char** argv) {
         app.waitOrStop(0.0);
         launch.status = app.status();
         launch.clean = app.endedCleanly();
-        launch.timing = readTiming(logPath);
+        LogSummary log = readLog(logPath);
+        launch.timing = log.timing;
+        launch.skipped = std::move(log.skipped);
         std::printf("launch %d: %s, memory growth after the first minute %.1f MB\n", n,
                     launch.status.c_str(), launch.growthMb);
         launches.push_back(launch);
@@ -247,6 +260,11 @@ int main(int argc, char** argv) {
         report << "\n";
         if (!l.clean) {
             report << "FAIL: launch " << l.number << " ended with " << l.status << "\n";
+            failed = true;
+        }
+        if (!l.skipped.empty()) {
+            report << "FAIL: launch " << l.number << " could not carry out " << l.skipped.size()
+                   << " script lines, the first: " << l.skipped.front() << "\n";
             failed = true;
         }
         if (l.growthMb > o.maxGrowthMb) {
