@@ -1,44 +1,13 @@
 #include "platform/of/ofImage.h"
 
-#include "platform/of/JpegFileCheck.h"
-#include "platform/of/PngSizeCheck.h"
-
 #include "platform/foundation/Log.h"
+#include "platform/image/ImageFileCheck.h"
 
 #include <stb/stb_image.h>
 #include <stb/stb_image_resize.h>
 
 #include <algorithm>
 #include <cstring>
-#include <fstream>
-
-namespace {
-
-constexpr int kMaxImageSide = 16384;
-
-// stb also reads formats without a signature (TGA takes almost any bytes, and a 45-byte file
-// became a picture of thousands of pixels on a side): only the two formats the app's images
-// come in go to it. JPEG may start with fill bytes before its start-of-image marker. A file
-// that cannot be opened is left to stb to report.
-bool readableButNotPngOrJpeg(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        return false;
-    }
-    char head[8] = {};
-    in.read(head, sizeof head);
-    const auto got = static_cast<std::size_t>(in.gcount());
-    if (got == sizeof head && std::memcmp(head, "\x89PNG\r\n\x1a\n", sizeof head) == 0) {
-        return false;
-    }
-    std::size_t at = 0;
-    while (at < got && head[at] == '\xff') {
-        ++at;
-    }
-    return !(at > 0 && at < got && head[at] == '\xd8');
-}
-
-} // namespace
 
 template <typename T> void ofPixels_<T>::allocate(int width, int height, int channels) {
     if (width <= 0 || height <= 0 || channels < 1 || channels > 4) {
@@ -124,26 +93,13 @@ template <typename T> bool ofPixels_<T>::resize(int width, int height) {
 template <typename T> bool ofImage_<T>::load(const std::string& path) {
     pixels_.clear();
     std::string full = ofToDataPath(path);
+    if (const std::string problem = ImageFileCheck::problemWith(full); !problem.empty()) {
+        platform::log("ofImage: cannot load \"%s\": %s", full.c_str(), problem.c_str());
+        return false;
+    }
     int w = 0;
     int h = 0;
     int n = 0;
-    if (readableButNotPngOrJpeg(full)) {
-        platform::log("ofImage: cannot load \"%s\": neither a PNG nor a JPEG file", full.c_str());
-        return false;
-    }
-    // Before any stb call: reading a JPEG's header already builds its tables.
-    for (auto check : {&JpegFileCheck::problemWith, &PngSizeCheck::problemWith}) {
-        if (const std::string problem = check(full); !problem.empty()) {
-            platform::log("ofImage: cannot load \"%s\": %s", full.c_str(), problem.c_str());
-            return false;
-        }
-    }
-    // The header's size, before stb allocates for it: no image of the app is this large.
-    if (stbi_info(full.c_str(), &w, &h, &n) != 0 && (w > kMaxImageSide || h > kMaxImageSide)) {
-        platform::log("ofImage: cannot load \"%s\": %dx%d pixels, more than %d on a side",
-                      full.c_str(), w, h, kMaxImageSide);
-        return false;
-    }
     unsigned char* data = stbi_load(full.c_str(), &w, &h, &n, 0);
     if (data == nullptr) {
         platform::log("ofImage: cannot load \"%s\": %s", full.c_str(), stbi_failure_reason());

@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Log.h"
+#include "platform/image/ImageFileCheck.h"
 #include "platform/ui/Internal.h"
 #include "platform/ui/Window.h"
 
@@ -100,6 +101,10 @@ std::shared_ptr<Image> Image::fromRGBA(int pixelWidth, int pixelHeight, const st
 }
 
 std::shared_ptr<Image> Image::fromFile(const std::string& path) {
+    if (const std::string problem = ImageFileCheck::problemWith(path); !problem.empty()) {
+        platform::log("image \"%s\" could not be read: %s", path.c_str(), problem.c_str());
+        return nullptr;
+    }
     int w = 0, h = 0, channels = 0;
     stbi_uc* data = stbi_load(path.c_str(), &w, &h, &channels, 4);
     if (!data) {

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -71,6 +72,27 @@ template <typename Pred> bool waitFor(Pred pred, double seconds) {
     return true;
 }
 
+// Waits until the server has run `cycles` more process cycles, seen from a client of the
+// test's own: a client still active would have been called in the same cycles.
+bool serverCyclesPass(int cycles) {
+    jack_status_t status{};
+    jack_client_t* client = jack_client_open("ondix-test-cycles", JackNoStartServer, &status);
+    if (client == nullptr) {
+        return false;
+    }
+    std::atomic<int> seen{0};
+    jack_set_process_callback(
+        client,
+        [](jack_nframes_t, void* arg) {
+            static_cast<std::atomic<int>*>(arg)->fetch_add(1);
+            return 0;
+        },
+        &seen);
+    bool passed = jack_activate(client) == 0 && waitFor([&] { return seen.load() >= cycles; }, 5.0);
+    jack_client_close(client);
+    return passed;
+}
+
 bool framesArrive(std::uint64_t atLeast) {
     const std::uint64_t target = OutputAudio::renderedFrames() + atLeast;
     return waitFor([&] { return OutputAudio::renderedFrames() >= target; }, 5.0);
@@ -114,7 +136,7 @@ TEST_F(JackOutputTest, StartStopStartRunsTwoStreamsAndTheSecondResumesTheGraph) 
     const std::uint32_t index = graph->delayL->line->writeIndex;
     EXPECT_EQ(index, firstRun % 110251);
     EXPECT_NE(graph->lastOutL.load(), 0.0f);
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_TRUE(serverCyclesPass(3));
     EXPECT_EQ(OutputAudio::renderedFrames() - start, firstRun) << "frames after the stop";
 
     c->auStart();
@@ -228,11 +250,9 @@ TEST_F(JackOutputTest, ServerShutdownStopsTheUnitAndPostsOnTheMainThread) {
     EXPECT_EQ(c->au()->unit, nullptr);
     EXPECT_TRUE(c->isAuStarting()) << "only the hub's auStop clears it";
 
-    c->auStop(); // harmless now
+    c->auStop(); // harmless now, and opens nothing in the server's place
     EXPECT_FALSE(c->isAuStarting());
-    const std::uint64_t frames = OutputAudio::renderedFrames();
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    EXPECT_EQ(OutputAudio::renderedFrames(), frames);
+    EXPECT_EQ(c->au()->unit, nullptr);
     center.removeObserver(token);
 }
 

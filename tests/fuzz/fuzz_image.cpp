@@ -1,7 +1,8 @@
-// Images as the scenes load them: ofImage from a file of the bundle, then the pixel reads
-// and the resize they make.
+// Images as the scenes load them (ofImage from a file of the bundle, then the pixel reads and
+// the resize they make) and as the interface files name them (a view layer image).
 
 #include "platform/of/ofImage.h"
+#include "platform/ui/Image.h"
 #include "tests/fuzz/FuzzScratch.h"
 
 #include <cstddef>
@@ -17,5 +18,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         image.getColor(w - 1, h - 1);
         image.resize(8, 8);
     }
+    ui::Image::fromFile(path);
     return 0;
 }

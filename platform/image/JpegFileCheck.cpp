@@ -1,4 +1,4 @@
-#include "platform/of/JpegFileCheck.h"
+#include "platform/image/JpegFileCheck.h"
 
 #include <algorithm>
 #include <cstddef>

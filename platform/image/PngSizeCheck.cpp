@@ -1,4 +1,4 @@
-#include "platform/of/PngSizeCheck.h"
+#include "platform/image/PngSizeCheck.h"
 
 #include <cstdint>
 #include <cstring>
