@@ -111,7 +111,10 @@ void ZQSampler::renderBlock(float* left, float* right, unsigned frames) noexcept
     if (frames == 0) {
         return;
     }
-    const auto apply = [this](const NoteOnEvent& e) { applyNoteOn(e); };
+    const auto apply = [this](const NoteOnEvent& e) {
+        applyNoteOn(e);
+        return true;
+    };
     std::size_t i = 0;
     while (true) {
         // Before each voice's block, so a note-on reaches its voice by its next frame; a

@@ -2,7 +2,7 @@
 
 #include "platform/midi/MidiBackend.h"
 #include "platform/midi/MidiMessage.h"
-#include "platform/midi/SpscRing.h"
+#include "platform/foundation/SpscRing.h"
 
 #include <jack/jack.h>
 

@@ -7,6 +7,8 @@
 #include "platform/foundation/RunLoop.h"
 #include "tests/audio/AudioTestSupport.h"
 #include "tests/audio/OutputTestSupport.h"
+#include "tests/support/JackProbe.h"
+#include "tests/support/PrivateJackServer.h"
 
 #include <jack/jack.h>
 
@@ -14,33 +16,14 @@
 
 #include <atomic>
 #include <chrono>
-#include <csignal>
-#include <cstdlib>
-#include <fcntl.h>
 #include <memory>
-#include <optional>
-#include <spawn.h>
 #include <string>
-#include <sys/wait.h>
 #include <thread>
-#include <unistd.h>
-
-extern char** environ;
 
 namespace {
 
 using platform::AudioOutputConfig;
 using platform::OutputAudio;
-
-bool jackServerAnswers() {
-    jack_status_t status{};
-    jack_client_t* client = jack_client_open("ondix-test-probe", JackNoStartServer, &status);
-    if (client == nullptr) {
-        return false;
-    }
-    jack_client_close(client);
-    return true;
-}
 
 // A server that answers and already shows its playback ports (they come a moment after it
 // first answers).
@@ -59,17 +42,6 @@ bool jackServerReady() {
     jack_free(ports);
     jack_client_close(client);
     return count >= 2;
-}
-
-template <typename Pred> bool waitFor(Pred pred, double seconds) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (!pred()) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
 }
 
 // Waits until the server has run `cycles` more process cycles, seen from a client of the
@@ -118,7 +90,7 @@ protected:
 };
 
 TEST_F(JackOutputTest, StartStopStartRunsTwoStreamsAndTheSecondResumesTheGraph) {
-    if (!jackServerAnswers()) {
+    if (!jackServerRunning()) {
         GTEST_SKIP() << "no JACK server is running (scripts/jack-dummy.sh start)";
     }
     auto c = makeController();
@@ -149,78 +121,15 @@ TEST_F(JackOutputTest, StartStopStartRunsTwoStreamsAndTheSecondResumesTheGraph) 
     EXPECT_EQ(graph->delayL->line->writeIndex, both % 110251);
 }
 
-// A JACK server of this test's own, so the shared one keeps running for the other tests.
-class PrivateJackServer {
-public:
-    explicit PrivateJackServer(const std::string& name) : name_(name) {
-        if (const char* previous = std::getenv("JACK_DEFAULT_SERVER")) {
-            previous_ = previous;
-        }
-        setenv("JACK_DEFAULT_SERVER", name.c_str(), 1);
-        setenv("JACK_NO_AUDIO_RESERVATION", "1", 1);
-        pid_ = spawn();
-    }
-    ~PrivateJackServer() {
-        stop();
-        // jackd that loses clients while it shuts down dies of SIGPIPE and leaves its entry
-        // in JACK's server registry (a handful of slots) and a shared memory segment behind.
-        // A start and stop with no clients takes both away again.
-        if (started_) {
-            pid_ = spawn();
-            if (pid_ > 0) {
-                waitFor(jackServerAnswers, 5.0);
-                stop();
-            }
-        }
-        if (previous_) {
-            setenv("JACK_DEFAULT_SERVER", previous_->c_str(), 1);
-        } else {
-            unsetenv("JACK_DEFAULT_SERVER");
-        }
-    }
-
-    bool started() const { return started_; }
-    void stop() {
-        if (pid_ > 0) {
-            kill(pid_, SIGTERM);
-            int status = 0;
-            waitpid(pid_, &status, 0);
-            pid_ = -1;
-        }
-    }
-
-private:
-    pid_t spawn() {
-        const char* argv[] = {"jackd", "-n",    name_.c_str(), "--no-realtime", "-d",   "dummy",
-                              "-r",    "44100", "-p",          "512",           nullptr};
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        pid_t pid = -1;
-        if (posix_spawnp(&pid, "jackd", &actions, nullptr, const_cast<char**>(argv), environ) !=
-            0) {
-            pid = -1;
-        }
-        posix_spawn_file_actions_destroy(&actions);
-        started_ = started_ || pid > 0;
-        return pid;
-    }
-
-    std::string name_;
-    pid_t pid_ = -1;
-    bool started_ = false;
-    std::optional<std::string> previous_;
-};
-
 TEST_F(JackOutputTest, ServerShutdownStopsTheUnitAndPostsOnTheMainThread) {
     // One fixed name: should a run ever leave a stale registry entry, the next start under
     // the same name reclaims it.
     PrivateJackServer server("ondix-audio-test");
-    if (!server.started()) {
+    if (!server.start(10.0)) {
         GTEST_SKIP() << "jackd cannot be started";
     }
-    ASSERT_TRUE(waitFor(jackServerReady, 10.0)) << "the private JACK server did not come up";
+    ASSERT_TRUE(waitFor(jackServerReady, 10.0))
+        << "the private JACK server shows no playback ports";
 
     int posted = 0;
     bool onMainThread = false;

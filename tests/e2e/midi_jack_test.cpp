@@ -1,8 +1,8 @@
 // The MIDI switch of the information screen, end to end on the JACK dummy server: a touch
 // note reaches a JACK MIDI destination while the switch is on and not once it is off.
 
-#include "../midi/JackMidiSink.h"
 #include "AppRunFixture.h"
+#include "tests/support/JackMidiSink.h"
 
 #include <gtest/gtest.h>
 

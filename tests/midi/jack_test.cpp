@@ -3,8 +3,8 @@
 // Every wait ends on the state it needs (a connection in the JACK graph, a message received)
 // with bounds meant for a loaded machine.
 
-#include "JackMidiSink.h"
-#include "PrivateJackServer.h"
+#include "tests/support/JackMidiSink.h"
+#include "tests/support/PrivateJackServer.h"
 
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/RunLoop.h"

@@ -1,7 +1,7 @@
-// The ring that hands MIDI messages to JACK's realtime thread. The threaded case is built
-// with ThreadSanitizer in CI, where a data race fails the run.
+// The ring that hands MIDI messages to JACK's realtime thread and note-ons to the render thread.
+// The threaded case is built with ThreadSanitizer in CI, where a data race fails the run.
 
-#include "platform/midi/SpscRing.h"
+#include "platform/foundation/SpscRing.h"
 
 #include <gtest/gtest.h>
 

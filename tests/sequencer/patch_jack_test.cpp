@@ -4,7 +4,7 @@
 
 #include "PatchFixture.h"
 
-#include "../midi/JackMidiSink.h"
+#include "tests/support/JackMidiSink.h"
 
 #include "audio/ZQAudioData.h"
 #include "platform/foundation/Clock.h"

@@ -26,9 +26,13 @@ public:
 
     // Consumer: hands the waiting items, oldest first, to take, which returns true when it
     // took the item and false to stop there, leaving that item first in line.
+    // An empty ring costs two loads and no store, so a render loop may drain it often.
     template <typename Take> void drain(Take&& take) {
         std::uint32_t tail = tail_.load(std::memory_order_relaxed);
         const std::uint32_t head = head_.load(std::memory_order_acquire);
+        if (tail == head) {
+            return;
+        }
         while (tail != head && take(slots_[tail % kCapacity])) {
             ++tail;
         }

@@ -1,15 +1,14 @@
 #pragma once
 
+#include "platform/foundation/SpscRing.h"
 #include "platform/midi/MidiMessage.h"
-#include "platform/midi/SpscRing.h"
+#include "tests/support/JackProbe.h"
 
 #include <jack/jack.h>
 
 #include <atomic>
-#include <chrono>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 // A MIDI destination on the JACK server: a client with one MIDI input port "in", as a synth
@@ -48,17 +47,3 @@ private:
     platform::SpscRing<MidiMessage, 256> inbox_;
     std::atomic<bool> serverGone_{false};
 };
-
-bool jackServerRunning();
-
-// Waits up to `seconds` (real time) until `done()` holds, looking every millisecond.
-template <typename Done> bool waitFor(Done&& done, double seconds) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() >= end) {
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}

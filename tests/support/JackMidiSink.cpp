@@ -1,4 +1,4 @@
-#include "JackMidiSink.h"
+#include "tests/support/JackMidiSink.h"
 
 #include <jack/midiport.h>
 
@@ -9,18 +9,6 @@ namespace {
 void silent(const char*) {}
 
 } // namespace
-
-bool jackServerRunning() {
-    jack_set_error_function(silent);
-    jack_set_info_function(silent);
-    jack_status_t status{};
-    jack_client_t* probe = jack_client_open("midi-test-probe", JackNoStartServer, &status);
-    if (probe == nullptr) {
-        return false;
-    }
-    jack_client_close(probe);
-    return true;
-}
 
 std::unique_ptr<JackMidiSink> JackMidiSink::open(const std::string& clientName) {
     jack_set_error_function(silent);

@@ -1,6 +1,6 @@
-#include "PrivateJackServer.h"
+#include "tests/support/PrivateJackServer.h"
 
-#include "JackMidiSink.h"
+#include "tests/support/JackProbe.h"
 
 #include <csignal>
 #include <cstdlib>
@@ -24,10 +24,7 @@ PrivateJackServer::~PrivateJackServer() {
     // A server killed under its clients leaves its entry in JACK's server registry and a
     // shared memory segment behind; a clean start and stop with no clients clears both.
     if (everStarted_ && start(10.0)) {
-        ::kill(pid_, SIGTERM);
-        int status = 0;
-        ::waitpid(pid_, &status, 0);
-        pid_ = -1;
+        stop();
     }
     if (previous_) {
         ::setenv("JACK_DEFAULT_SERVER", previous_->c_str(), 1);
@@ -55,6 +52,16 @@ bool PrivateJackServer::start(double seconds) {
     pid_ = pid;
     everStarted_ = true;
     return waitFor(jackServerRunning, seconds);
+}
+
+void PrivateJackServer::stop() {
+    if (pid_ <= 0) {
+        return;
+    }
+    ::kill(pid_, SIGTERM);
+    int status = 0;
+    ::waitpid(pid_, &status, 0);
+    pid_ = -1;
 }
 
 void PrivateJackServer::kill() {

@@ -15,6 +15,8 @@ public:
 
     // Starts the server and waits (up to `seconds`) until it answers clients.
     bool start(double seconds);
+    // Asks the server to end, as a user stopping it would, and reaps it.
+    void stop();
     // Ends the server at once, as a crash or a user's kill would, and reaps it.
     void kill();
 
