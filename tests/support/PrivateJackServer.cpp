@@ -55,20 +55,18 @@ bool PrivateJackServer::start(double seconds) {
 }
 
 void PrivateJackServer::stop() {
-    if (pid_ <= 0) {
-        return;
-    }
-    ::kill(pid_, SIGTERM);
-    int status = 0;
-    ::waitpid(pid_, &status, 0);
-    pid_ = -1;
+    end(SIGTERM);
 }
 
 void PrivateJackServer::kill() {
+    end(SIGKILL);
+}
+
+void PrivateJackServer::end(int signal) {
     if (pid_ <= 0) {
         return;
     }
-    ::kill(pid_, SIGKILL);
+    ::kill(pid_, signal);
     int status = 0;
     ::waitpid(pid_, &status, 0);
     pid_ = -1;

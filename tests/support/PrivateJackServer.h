@@ -21,6 +21,8 @@ public:
     void kill();
 
 private:
+    void end(int signal);
+
     std::string name_;
     pid_t pid_ = -1;
     bool everStarted_ = false;
