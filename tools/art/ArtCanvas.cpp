@@ -32,26 +32,28 @@ bool ArtCanvas::writePng(const std::string& path) const {
     return true;
 }
 
-void glowArc(cairo_t* cr, double cx, double cy, double radius, double from, double to, Rgb colour,
-             double width, double alpha, double glow) {
+void glowStroke(cairo_t* cr, Rgb colour, double width, double alpha, double glow, double halo) {
     cairo_save(cr);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
     // Wide, faint passes first: each adds a little light around the line.
     constexpr int kPasses = 4;
     for (int i = kPasses; i >= 1; --i) {
-        const double spread = width + glow * i / kPasses;
-        cairo_new_path(cr);
-        cairo_arc(cr, cx, cy, radius, from, to);
-        cairo_set_source_rgba(cr, colour.r, colour.g, colour.b, alpha * 0.09);
-        cairo_set_line_width(cr, spread);
-        cairo_stroke(cr);
+        cairo_set_source_rgba(cr, colour.r, colour.g, colour.b, alpha * halo);
+        cairo_set_line_width(cr, width + glow * i / kPasses);
+        cairo_stroke_preserve(cr);
     }
-    cairo_new_path(cr);
-    cairo_arc(cr, cx, cy, radius, from, to);
     cairo_set_source_rgba(cr, colour.r, colour.g, colour.b, alpha);
     cairo_set_line_width(cr, width);
     cairo_stroke(cr);
     cairo_restore(cr);
+}
+
+void glowArc(cairo_t* cr, double cx, double cy, double radius, double from, double to, Rgb colour,
+             double width, double alpha, double glow) {
+    cairo_new_path(cr);
+    cairo_arc(cr, cx, cy, radius, from, to);
+    glowStroke(cr, colour, width, alpha, glow);
 }
 
 void glowCircle(cairo_t* cr, double cx, double cy, double radius, Rgb colour, double width,

@@ -32,7 +32,11 @@ struct Rgb {
     double r, g, b;
 };
 
-// A circle stroked as a luminous line: a few wide faint passes under one crisp pass.
+// Strokes the current path as a luminous line: a few wide faint passes, each at `halo` of the
+// line's alpha, under one crisp pass; round caps and joins. Clears the path.
+void glowStroke(cairo_t* cr, Rgb colour, double width, double alpha, double glow,
+                double halo = 0.09);
+// A circle or an arc stroked the same way.
 void glowCircle(cairo_t* cr, double cx, double cy, double radius, Rgb colour, double width,
                 double alpha, double glow);
 void glowArc(cairo_t* cr, double cx, double cy, double radius, double from, double to, Rgb colour,

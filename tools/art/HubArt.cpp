@@ -38,17 +38,9 @@ void glass(cairo_t* cr, double top, double bottom, bool pale) {
     cairo_pattern_destroy(p);
 }
 
-// A luminous rim along the current path: wide faint passes under one crisp pass.
+// A luminous rim along the current path, its halo a little brighter than the screens' lines.
 void rim(cairo_t* cr, Rgb colour, double width, double alpha, double glow) {
-    constexpr int kPasses = 4;
-    for (int i = kPasses; i >= 1; --i) {
-        cairo_set_source_rgba(cr, colour.r, colour.g, colour.b, alpha * 0.12);
-        cairo_set_line_width(cr, width + glow * i / kPasses);
-        cairo_stroke_preserve(cr);
-    }
-    cairo_set_source_rgba(cr, colour.r, colour.g, colour.b, alpha);
-    cairo_set_line_width(cr, width);
-    cairo_stroke(cr);
+    glowStroke(cr, colour, width, alpha, glow, 0.12);
 }
 
 // The soft highlight across the upper half of a glass shape.

@@ -22,24 +22,6 @@ void roundedRect(cairo_t* cr, double x, double y, double w, double h, double r) 
     cairo_close_path(cr);
 }
 
-// Strokes the current path as a luminous line (faint wide passes under one crisp pass) and
-// clears the path.
-void glowPath(cairo_t* cr, Rgb colour, double width, double alpha, double glow) {
-    cairo_save(cr);
-    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-    constexpr int kPasses = 4;
-    for (int i = kPasses; i >= 1; --i) {
-        cairo_set_source_rgba(cr, colour.r, colour.g, colour.b, alpha * 0.09);
-        cairo_set_line_width(cr, width + glow * i / kPasses);
-        cairo_stroke_preserve(cr);
-    }
-    cairo_set_source_rgba(cr, colour.r, colour.g, colour.b, alpha);
-    cairo_set_line_width(cr, width);
-    cairo_stroke(cr);
-    cairo_restore(cr);
-}
-
 // Dark glass, lighter at the top, over the current path; keeps the path.
 void glassFill(cairo_t* cr, double top, double bottom, double alpha) {
     cairo_pattern_t* glass = cairo_pattern_create_linear(0.0, top, 0.0, bottom);
@@ -159,7 +141,7 @@ void drawSwitchThumb(ArtCanvas& canvas, const Picture& picture) {
     cairo_set_source(cr, tint);
     cairo_fill_preserve(cr);
     cairo_pattern_destroy(tint);
-    glowPath(cr, kGlow, 1.2, 0.95, 4.0);
+    glowStroke(cr, kGlow, 1.2, 0.95, 4.0);
     // A highlight along the top.
     cairo_new_path(cr);
     cairo_move_to(cr, inset + h / 2.0, inset + 3.0);
@@ -176,7 +158,7 @@ void drawSwitchTrack(ArtCanvas& canvas, const Picture& picture) {
     const double h = picture.height;
     roundedRect(cr, 1.0, 1.0, w - 2.0, h - 2.0, (h - 2.0) / 2.0);
     glassFill(cr, 0.0, h, 0.75);
-    glowPath(cr, kIce, 0.8, 0.45, 3.0);
+    glowStroke(cr, kIce, 0.8, 0.45, 3.0);
     cairo_new_path(cr);
     cairo_move_to(cr, w / 2.0, 9.0);
     cairo_line_to(cr, w / 2.0, h - 9.0);
@@ -218,7 +200,7 @@ void drawShareButton(ArtCanvas& canvas, const ShareButton& button) {
         cairo_curve_to(cr, -5.0, -4.0, -10.0, -7.0, -12.0, -10.0);
         cairo_curve_to(cr, -13.0, -4.0, -8.0, 0.0, -4.0, 1.0);
         cairo_restore(cr);
-        glowPath(cr, kIce, 2.2 * unit, 0.95, 4.0 * unit);
+        glowStroke(cr, kIce, 2.2 * unit, 0.95, 4.0 * unit);
         break;
     }
     case ShareMark::Weibo: {
@@ -229,14 +211,14 @@ void drawShareButton(ArtCanvas& canvas, const ShareButton& button) {
         cairo_new_path(cr);
         cairo_arc(cr, 0.0, 0.0, 1.0, 0.0, 2.0 * M_PI);
         cairo_restore(cr);
-        glowPath(cr, kIce, 2.0 * unit, 0.95, 4.0 * unit);
+        glowStroke(cr, kIce, 2.0 * unit, 0.95, 4.0 * unit);
         cairo_new_path(cr);
         cairo_arc(cr, c - 1.0 * unit, c + 3.0 * unit, 3.4 * unit, 0.0, 2.0 * M_PI);
         cairo_set_source_rgba(cr, kGlow.r, kGlow.g, kGlow.b, 1.0);
         cairo_fill(cr);
         cairo_new_path(cr);
         cairo_arc(cr, c + 10.0 * unit, c - 9.0 * unit, 6.0 * unit, -M_PI * 0.9, -M_PI * 0.1);
-        glowPath(cr, kGlow, 1.6 * unit, 0.95, 3.0 * unit);
+        glowStroke(cr, kGlow, 1.6 * unit, 0.95, 3.0 * unit);
         break;
     }
     }
@@ -248,7 +230,7 @@ void drawPill(ArtCanvas& canvas, const Picture& picture) {
     const double h = picture.height;
     roundedRect(cr, 2.0, 2.0, w - 4.0, h - 4.0, (h - 4.0) / 2.0);
     glassFill(cr, 0.0, h, 0.82);
-    glowPath(cr, kIce, 1.0, 0.6, 4.0);
+    glowStroke(cr, kIce, 1.0, 0.6, 4.0);
     // An amber spark in the middle of the top edge.
     cairo_pattern_t* spark = cairo_pattern_create_linear(w * 0.3, 0.0, w * 0.7, 0.0);
     cairo_pattern_add_color_stop_rgba(spark, 0.0, kGlow.r, kGlow.g, kGlow.b, 0.0);
