@@ -58,6 +58,11 @@ std::string PngSizeCheck::problemWith(const std::string& path) {
             depth = data[8];
             colourType = data[9];
         } else if (std::memcmp(type, "IDAT", 4) == 0) {
+            // The decoder copies each chunk into a buffer it first allocates for a chunk with
+            // data: an empty one before any would be copied to no buffer at all.
+            if (length == 0 && compressed == 0) {
+                return "an empty IDAT chunk before any image data";
+            }
             compressed += length;
         } else if (std::memcmp(type, "IEND", 4) == 0) {
             break;

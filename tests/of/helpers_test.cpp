@@ -258,7 +258,8 @@ TEST(OfImage, AJpegClaimingMoreThanItHoldsIsRefused) {
 }
 
 // The decoder sizes buffers from a PNG's chunk lengths and header; a file claiming more than
-// it holds is refused before that.
+// it holds is refused before that, and so is one whose first IDAT chunk is empty (the decoder
+// would copy it to a buffer it has not allocated yet).
 TEST(OfImage, APngClaimingMoreThanItHoldsIsRefused) {
     fs::path dir = outDir("png");
     unsigned char px[16 * 16 * 3];
@@ -274,6 +275,8 @@ TEST(OfImage, APngClaimingMoreThanItHoldsIsRefused) {
     ASSERT_NE(idat, std::string::npos);
     std::string longChunk = good;
     longChunk.replace(idat - 4, 4, std::string("\x7f\xff\x00\x00", 4));
+    std::string emptyFirst = good;
+    emptyFirst.insert(idat - 4, std::string("\0\0\0\0IDAT\0\0\0\0", 12));
     std::string hugeImage = good;
     hugeImage.replace(16, 8, std::string("\x00\x00\x40\x00\x00\x00\x40\x00", 8));
     const std::uint32_t idatLength = (static_cast<unsigned char>(good[idat - 2]) << 8) |
@@ -284,6 +287,7 @@ TEST(OfImage, APngClaimingMoreThanItHoldsIsRefused) {
         std::string logged;
     } cases[] = {
         {"long.png", longChunk, "a chunk claims 2147418112 bytes, more than the file holds"},
+        {"empty.png", emptyFirst, "an empty IDAT chunk before any image data"},
         {"huge.png", hugeImage,
          "16384x16384 pixels cannot come out of " + std::to_string(idatLength) +
              " bytes of compressed data"},
