@@ -11,6 +11,7 @@ pkg_check_modules(JACK REQUIRED IMPORTED_TARGET jack)
 find_package(OpenGL REQUIRED COMPONENTS OpenGL EGL)
 find_package(nlohmann_json 3 REQUIRED)
 find_package(glm REQUIRED)
+find_package(JPEG REQUIRED)
 
 # STK ships no pkg-config file.
 find_path(STK_INCLUDE_DIR stk/Stk.h REQUIRED)

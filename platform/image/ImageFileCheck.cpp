@@ -8,38 +8,37 @@
 #include <cstring>
 #include <fstream>
 
-namespace {
-
-// JPEG may start with fill bytes before its start-of-image marker.
-bool readableButNotPngOrJpeg(const std::string& path) {
+ImageFileCheck::Format ImageFileCheck::formatOf(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
-        return false;
+        return Format::Unreadable;
     }
     char head[8] = {};
     in.read(head, sizeof head);
     const auto got = static_cast<std::size_t>(in.gcount());
     if (got == sizeof head && std::memcmp(head, "\x89PNG\r\n\x1a\n", sizeof head) == 0) {
-        return false;
+        return Format::Png;
     }
     std::size_t at = 0;
     while (at < got && head[at] == '\xff') {
         ++at;
     }
-    return !(at > 0 && at < got && head[at] == '\xd8');
+    return at > 0 && at < got && head[at] == '\xd8' ? Format::Jpeg : Format::Other;
 }
 
-} // namespace
-
 std::string ImageFileCheck::problemWith(const std::string& path) {
-    if (readableButNotPngOrJpeg(path)) {
+    switch (formatOf(path)) {
+    case Format::Unreadable:
+        return {};
+    case Format::Other:
         return "neither a PNG nor a JPEG file";
+    case Format::Jpeg:
+        return JpegFileCheck::problemWith(path);
+    case Format::Png:
+        break;
     }
-    // Before any stb call: reading a JPEG's header already builds its tables.
-    for (auto check : {&JpegFileCheck::problemWith, &PngSizeCheck::problemWith}) {
-        if (std::string problem = check(path); !problem.empty()) {
-            return problem;
-        }
+    if (std::string problem = PngSizeCheck::problemWith(path); !problem.empty()) {
+        return problem;
     }
     int w = 0;
     int h = 0;

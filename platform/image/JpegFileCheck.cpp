@@ -9,26 +9,6 @@
 
 namespace {
 
-constexpr int kMaxSymbols = 256;
-
-// The tables of one DHT segment as the decoder reads them: a table starts wherever the
-// segment's length says bytes remain, and its 16 counts are read from there on even past the
-// segment's end. `available` is what the file holds from the payload on.
-bool oversized(const unsigned char* data, std::size_t segment, std::size_t available) {
-    std::size_t at = 0;
-    while (at < segment && at < available) {
-        int symbols = 0;
-        for (std::size_t i = 1; i <= 16 && at + i < available; ++i) {
-            symbols += data[at + i];
-        }
-        if (symbols > kMaxSymbols) {
-            return true;
-        }
-        at += 17 + static_cast<std::size_t>(symbols);
-    }
-    return false;
-}
-
 // Minimum coded units of a frame header (SOF payload): the image in blocks of 8 x 8 pixels
 // times the largest sampling factors. 0 when the header is too short to say.
 std::uint64_t codedUnits(const unsigned char* data, std::size_t available) {
@@ -75,9 +55,6 @@ std::string JpegFileCheck::problemWith(const std::string& path) {
         const std::size_t payload = at + 4;
         if (length <= 2 || payload >= n) {
             continue;
-        }
-        if (marker == 0xc4 && oversized(bytes.data() + payload, length - 2, n - payload)) {
-            return "a Huffman table of more than 256 symbols";
         }
         // Baseline, extended and progressive frames: the ones the decoder reads.
         if (marker >= 0xc0 && marker <= 0xc2) {

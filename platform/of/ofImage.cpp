@@ -1,9 +1,8 @@
 #include "platform/of/ofImage.h"
 
 #include "platform/foundation/Log.h"
-#include "platform/image/ImageFileCheck.h"
+#include "platform/image/DecodedImage.h"
 
-#include <stb/stb_image.h>
 #include <stb/stb_image_resize.h>
 
 #include <algorithm>
@@ -93,29 +92,27 @@ template <typename T> bool ofPixels_<T>::resize(int width, int height) {
 template <typename T> bool ofImage_<T>::load(const std::string& path) {
     pixels_.clear();
     std::string full = ofToDataPath(path);
-    if (const std::string problem = ImageFileCheck::problemWith(full); !problem.empty()) {
+    std::string problem;
+    std::string warning;
+    const auto image = decodeImageFile(full, 0, problem, warning);
+    if (!image) {
         platform::log("ofImage: cannot load \"%s\": %s", full.c_str(), problem.c_str());
         return false;
     }
-    int w = 0;
-    int h = 0;
-    int n = 0;
-    unsigned char* data = stbi_load(full.c_str(), &w, &h, &n, 0);
-    if (data == nullptr) {
-        platform::log("ofImage: cannot load \"%s\": %s", full.c_str(), stbi_failure_reason());
-        return false;
+    if (!warning.empty()) {
+        platform::log("ofImage: \"%s\" has corrupt data, shown as decoded: %s", full.c_str(),
+                      warning.c_str());
     }
-    pixels_.allocate(w, h, n);
+    pixels_.allocate(image->width, image->height, image->channels);
     T* dst = pixels_.getData();
     const std::size_t count = pixels_.size();
     for (std::size_t i = 0; i < count; ++i) {
         if constexpr (std::is_same_v<T, unsigned char>) {
-            dst[i] = data[i];
+            dst[i] = image->pixels[i];
         } else {
-            dst[i] = static_cast<T>(data[i] / 255.0f);
+            dst[i] = static_cast<T>(image->pixels[i] / 255.0f);
         }
     }
-    stbi_image_free(data);
     return true;
 }
 

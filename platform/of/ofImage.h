@@ -37,7 +37,7 @@ private:
 
 using ofPixels = ofPixels_<unsigned char>;
 
-// An image in memory, loaded from a PNG or JPEG through stb_image. A file that cannot be read
+// An image in memory, loaded from a PNG or JPEG (decodeImageFile). A file that cannot be read
 // leaves the image without pixels and logs why.
 template <typename T> class ofImage_ {
 public:

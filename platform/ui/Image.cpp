@@ -2,11 +2,9 @@
 
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Log.h"
-#include "platform/image/ImageFileCheck.h"
+#include "platform/image/DecodedImage.h"
 #include "platform/ui/Internal.h"
 #include "platform/ui/Window.h"
-
-#include <stb/stb_image.h>
 
 #include <cmath>
 #include <map>
@@ -101,20 +99,19 @@ std::shared_ptr<Image> Image::fromRGBA(int pixelWidth, int pixelHeight, const st
 }
 
 std::shared_ptr<Image> Image::fromFile(const std::string& path) {
-    if (const std::string problem = ImageFileCheck::problemWith(path); !problem.empty()) {
+    std::string problem;
+    std::string warning;
+    const auto image = decodeImageFile(path, 4, problem, warning);
+    if (!image) {
         platform::log("image \"%s\" could not be read: %s", path.c_str(), problem.c_str());
         return nullptr;
     }
-    int w = 0, h = 0, channels = 0;
-    stbi_uc* data = stbi_load(path.c_str(), &w, &h, &channels, 4);
-    if (!data) {
-        platform::log("image \"%s\" could not be read: %s", path.c_str(),
-                      stbi_failure_reason() ? stbi_failure_reason() : "unknown error");
-        return nullptr;
+    if (!warning.empty()) {
+        platform::log("image \"%s\" has corrupt data, shown as decoded: %s", path.c_str(),
+                      warning.c_str());
     }
-    auto image = fromRGBA(w, h, data, scaleOfStem(stemOfPath(path)));
-    stbi_image_free(data);
-    return image;
+    return fromRGBA(image->width, image->height, image->pixels.data(),
+                    scaleOfStem(stemOfPath(path)));
 }
 
 std::shared_ptr<Image> Image::named(std::string_view name) {

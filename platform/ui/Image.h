@@ -10,7 +10,7 @@
 
 namespace ui {
 
-// A decoded bitmap (PNG or JPEG through stb_image), kept as premultiplied RGBA bytes. The
+// A decoded bitmap (PNG or JPEG, see decodeImageFile), kept as premultiplied RGBA bytes. The
 // imageNamed cache belongs to the main thread; fromFile and fromRGBA work on any thread.
 class Image {
 public:

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <stb/stb_image_write.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <filesystem>
@@ -210,9 +211,10 @@ TEST(OfImage, ASideOver16384PixelsIsRefusedFromTheHeader) {
     }
 }
 
-// A Huffman table whose 16 symbol counts add up to more than 256 made the decoder write past
-// its tables, and a frame larger than the data can encode kept it busy for minutes; such files
-// are refused before they are decoded.
+// A frame larger than the data can encode would keep the decoder busy for minutes: refused
+// before it is decoded. Broken tables (more than 256 Huffman symbols, which stb_image 2.27 wrote
+// past its arrays on; a scan using a table no segment defined, which it read from uninitialised
+// memory) are the decoder's to refuse, each with one line naming the file.
 TEST(OfImage, AJpegClaimingMoreThanItHoldsIsRefused) {
     fs::path dir = outDir("jpeg");
     unsigned char px[8 * 8 * 3];
@@ -221,19 +223,35 @@ TEST(OfImage, AJpegClaimingMoreThanItHoldsIsRefused) {
     }
     ASSERT_NE(stbi_write_jpg((dir / "good.jpg").c_str(), 8, 8, 3, px, 90), 0);
     std::ifstream in(dir / "good.jpg", std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string good((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     // The first DHT segment: FF C4, two length bytes, the class and id, then 16 counts.
-    const std::size_t dht = bytes.find("\xff\xc4");
+    const std::size_t dht = good.find("\xff\xc4");
     ASSERT_NE(dht, std::string::npos);
-    bytes[dht + 5 + 14] = '\xff';
-    bytes[dht + 5 + 15] = '\xff';
-    std::ofstream(dir / "bad.jpg", std::ios::binary) << bytes;
+    std::string overflow = good;
+    overflow[dht + 5 + 14] = '\xff';
+    overflow[dht + 5 + 15] = '\xff';
+    // The scan's first component names DC and AC tables 3, which no segment defines.
+    const std::size_t sos = good.find("\xff\xda");
+    ASSERT_NE(sos, std::string::npos);
+    std::string undefinedTable = good;
+    undefinedTable[sos + 6] = '\x33';
+    for (const auto& [name, bytes] :
+         {std::pair{"overflow.jpg", overflow}, std::pair{"undefined-table.jpg", undefinedTable}}) {
+        SCOPED_TRACE(name);
+        std::ofstream(dir / name, std::ios::binary) << bytes;
+        ofImage image;
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(image.load((dir / name).string()));
+        const std::string log = testing::internal::GetCapturedStderr();
+        EXPECT_FALSE(image.isAllocated());
+        EXPECT_EQ(log.rfind("ofImage: cannot load \"" + (dir / name).string() + "\": ", 0), 0u)
+            << log;
+        EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
+    }
 
     // And a frame header claiming 16384 x 16384 pixels, which 8 bits a coded unit of 16 x 16
     // pixels (the writer subsamples colour 2 x 2) could not give from this little data.
-    std::string huge(
-        (std::istreambuf_iterator<char>(std::ifstream(dir / "good.jpg", std::ios::binary).rdbuf())),
-        std::istreambuf_iterator<char>());
+    std::string huge = good;
     const std::size_t sof = huge.find("\xff\xc0");
     ASSERT_NE(sof, std::string::npos);
     huge.replace(sof + 5, 4, std::string("\x40\x00\x40\x00", 4));
@@ -246,15 +264,10 @@ TEST(OfImage, AJpegClaimingMoreThanItHoldsIsRefused) {
                   "\": 16384x16384 pixels cannot come out of " + std::to_string(huge.size()) +
                   " bytes\n");
 
-    ofImage good;
-    EXPECT_TRUE(good.load((dir / "good.jpg").string()));
-    ofImage bad;
-    testing::internal::CaptureStderr();
-    EXPECT_FALSE(bad.load((dir / "bad.jpg").string()));
-    const std::string log = testing::internal::GetCapturedStderr();
-    EXPECT_FALSE(bad.isAllocated());
-    EXPECT_EQ(log, "ofImage: cannot load \"" + (dir / "bad.jpg").string() +
-                       "\": a Huffman table of more than 256 symbols\n");
+    ofImage image;
+    EXPECT_TRUE(image.load((dir / "good.jpg").string()));
+    EXPECT_EQ(image.getWidth(), 8.0f);
+    EXPECT_EQ(image.getPixels().getNumChannels(), 3);
 }
 
 // The decoder sizes buffers from a PNG's chunk lengths and header; a file claiming more than

@@ -38,7 +38,7 @@ TEST(InterfaceImage, FilesTheDecoderCouldNotTrustAreRefusedWithALogLine) {
     ASSERT_NE(stbi_write_jpg((dir / "good.jpg").c_str(), 8, 8, 3, px, 90), 0);
     ASSERT_NE(stbi_write_tga((dir / "picture.tga").c_str(), 8, 8, 3, px), 0);
     std::ofstream(dir / "text.png") << "not an image";
-    // A Huffman table whose 16 symbol counts add up to more than 256: stb 2.27 writes past its
+    // A Huffman table whose 16 symbol counts add up to more than 256: stb 2.27 wrote past its
     // tables decoding it.
     std::string jpeg = readAll(dir / "good.jpg");
     const std::size_t dht = jpeg.find("\xff\xc4");
@@ -49,22 +49,28 @@ TEST(InterfaceImage, FilesTheDecoderCouldNotTrustAreRefusedWithALogLine) {
     const std::vector<unsigned char> row(16385, 200);
     ASSERT_NE(stbi_write_png((dir / "wide.png").c_str(), 16385, 1, 1, row.data(), 16385), 0);
 
+    // The problem in our words; the decoder's own for the broken table.
     const struct {
         const char* name;
         const char* problem;
     } cases[] = {
         {"text.png", "neither a PNG nor a JPEG file"},
         {"picture.tga", "neither a PNG nor a JPEG file"},
-        {"huffman.jpg", "a Huffman table of more than 256 symbols"},
+        {"huffman.jpg", nullptr},
         {"wide.png", "16385x1 pixels, more than 16384 on a side"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         testing::internal::CaptureStderr();
         EXPECT_EQ(ui::Image::fromFile((dir / c.name).string()), nullptr);
-        EXPECT_EQ(testing::internal::GetCapturedStderr(), "image \"" + (dir / c.name).string() +
-                                                              "\" could not be read: " + c.problem +
-                                                              "\n");
+        const std::string log = testing::internal::GetCapturedStderr();
+        const std::string head = "image \"" + (dir / c.name).string() + "\" could not be read: ";
+        if (c.problem != nullptr) {
+            EXPECT_EQ(log, head + c.problem + "\n");
+        } else {
+            EXPECT_EQ(log.rfind(head, 0), 0u) << log;
+            EXPECT_EQ(log.find('\n'), log.size() - 1) << log;
+        }
     }
     for (const char* name : {"good.png", "good.jpg"}) {
         SCOPED_TRACE(name);
