@@ -9,8 +9,10 @@
 
 #include "frame/AudioOut.h"
 #include "platform/foundation/Bundle.h"
+#include "platform/image/JpegDecoder.h"
 #include "platform/of/Shell.h"
 #include "platform/of/ofGraphics.h"
+#include "platform/of/ofImage.h"
 #include "platform/of/ofMath.h"
 #include "scenes/ZQImageParticularController.h"
 #include "scenes/ZQModelFadeController.h"
@@ -20,6 +22,8 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -121,8 +125,31 @@ void BM_GrowPointClouds(benchmark::State& state) {
     }
 }
 
+// A scene's photograph as setup loads it: the file checks, the decode and the copy into pixels.
+void BM_LoadPhotograph(benchmark::State& state) {
+    const std::string path = std::string(ONDIX_BUNDLE_DIR) + "/0.jpg";
+    for (auto _ : state) {
+        ofImage image;
+        benchmark::DoNotOptimize(image.load(path));
+    }
+}
+
+// The floor: the decoder alone on bytes already in memory.
+void BM_DecodePhotographFloor(benchmark::State& state) {
+    std::ifstream in(std::string(ONDIX_BUNDLE_DIR) + "/0.jpg", std::ios::binary);
+    const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)),
+                                           std::istreambuf_iterator<char>());
+    std::string problem;
+    std::string warning;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(JpegDecoder::decode(bytes, 16384, problem, warning));
+    }
+}
+
 } // namespace
 
+BENCHMARK(BM_LoadPhotograph)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DecodePhotographFloor)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Scene0Frame)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Scene1Frame)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Scene2Frame)->Unit(benchmark::kMillisecond);

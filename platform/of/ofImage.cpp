@@ -19,6 +19,19 @@ template <typename T> void ofPixels_<T>::allocate(int width, int height, int cha
     data_.assign(static_cast<std::size_t>(width) * height * channels, T(0));
 }
 
+template <typename T>
+void ofPixels_<T>::adopt(int width, int height, int channels, std::vector<T>&& data) {
+    if (width <= 0 || height <= 0 || channels < 1 || channels > 4 ||
+        data.size() != static_cast<std::size_t>(width) * height * channels) {
+        clear();
+        return;
+    }
+    width_ = width;
+    height_ = height;
+    channels_ = channels;
+    data_ = std::move(data);
+}
+
 template <typename T> void ofPixels_<T>::clear() {
     width_ = height_ = channels_ = 0;
     data_.clear();
@@ -94,7 +107,7 @@ template <typename T> bool ofImage_<T>::load(const std::string& path) {
     std::string full = ofToDataPath(path);
     std::string problem;
     std::string warning;
-    const auto image = decodeImageFile(full, 0, problem, warning);
+    auto image = decodeImageFile(full, 0, problem, warning);
     if (!image) {
         platform::log("ofImage: cannot load \"%s\": %s", full.c_str(), problem.c_str());
         return false;
@@ -103,17 +116,16 @@ template <typename T> bool ofImage_<T>::load(const std::string& path) {
         platform::log("ofImage: \"%s\" has corrupt data, shown as decoded: %s", full.c_str(),
                       warning.c_str());
     }
-    pixels_.allocate(image->width, image->height, image->channels);
-    T* dst = pixels_.getData();
-    const std::size_t count = pixels_.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        if constexpr (std::is_same_v<T, unsigned char>) {
-            dst[i] = image->pixels[i];
-        } else {
+    if constexpr (std::is_same_v<T, unsigned char>) {
+        pixels_.adopt(image->width, image->height, image->channels, std::move(image->pixels));
+    } else {
+        pixels_.allocate(image->width, image->height, image->channels);
+        T* dst = pixels_.getData();
+        for (std::size_t i = 0; i < pixels_.size(); ++i) {
             dst[i] = static_cast<T>(image->pixels[i] / 255.0f);
         }
     }
-    return true;
+    return isAllocated();
 }
 
 template class ofPixels_<unsigned char>;

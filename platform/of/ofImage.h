@@ -11,6 +11,9 @@
 template <typename T> class ofPixels_ {
 public:
     void allocate(int width, int height, int channels);
+    // Takes `data` as the pixels (width x height x channels values, rows top first); clears
+    // instead when the sizes do not agree.
+    void adopt(int width, int height, int channels, std::vector<T>&& data);
     void clear();
     bool isAllocated() const { return !data_.empty(); }
     int getWidth() const { return width_; }
