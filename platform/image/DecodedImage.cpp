@@ -53,11 +53,12 @@ DecodedImage convert(DecodedImage image, int channels) {
 
 std::optional<DecodedImage> decodeImageFile(const std::string& path, int channels,
                                             std::string& problem, std::string& warning) {
-    problem = ImageFileCheck::problemWith(path);
+    const ImageFileCheck::Format format = ImageFileCheck::formatOf(path);
+    problem = ImageFileCheck::problemWith(path, format);
     if (!problem.empty()) {
         return std::nullopt;
     }
-    if (ImageFileCheck::formatOf(path) == ImageFileCheck::Format::Jpeg) {
+    if (format == ImageFileCheck::Format::Jpeg) {
         std::ifstream in(path, std::ios::binary);
         const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)),
                                                std::istreambuf_iterator<char>());

@@ -26,8 +26,8 @@ ImageFileCheck::Format ImageFileCheck::formatOf(const std::string& path) {
     return at > 0 && at < got && head[at] == '\xd8' ? Format::Jpeg : Format::Other;
 }
 
-std::string ImageFileCheck::problemWith(const std::string& path) {
-    switch (formatOf(path)) {
+std::string ImageFileCheck::problemWith(const std::string& path, Format format) {
+    switch (format) {
     case Format::Unreadable:
         return {};
     case Format::Other:

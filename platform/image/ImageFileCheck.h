@@ -14,7 +14,7 @@ public:
     // From the signature; JPEG may start with fill bytes before its start-of-image marker.
     static Format formatOf(const std::string& path);
 
-    // Empty when the file may go to the decoder, or cannot be opened (the decoder says so);
-    // else what is wrong with it.
-    static std::string problemWith(const std::string& path);
+    // Empty when the file, of the format formatOf gave, may go to the decoder, or cannot be
+    // opened (the decoder says so); else what is wrong with it.
+    static std::string problemWith(const std::string& path, Format format);
 };
