@@ -17,6 +17,11 @@ std::string point(double x, double y) {
     return text;
 }
 
+// A touch that lifts a tenth of a second after it lands.
+std::string touch(double at, const std::string& where) {
+    return line(at, "touch down " + where) + line(at + 0.1, "touch up " + where);
+}
+
 } // namespace
 
 std::string SoakScript::text(double seconds, const std::string& statePath, double width,
@@ -32,16 +37,11 @@ std::string SoakScript::text(double seconds, const std::string& statePath, doubl
         // Start fades the controls out, so each cycle begins with them hidden: touches in the
         // middle play notes on the scene, one in the top band shows the controls, the next
         // hides them and a third shows them again for the wheel and the information screen.
-        s += line(t, "touch down " + middle);
-        s += line(t + 0.1, "touch up " + middle);
-        s += line(t + 1.0, "touch down " + middle);
-        s += line(t + 1.1, "touch up " + middle);
-        s += line(t + 2.0, "touch down " + band);
-        s += line(t + 2.1, "touch up " + band);
-        s += line(t + 3.0, "touch down " + band);
-        s += line(t + 3.1, "touch up " + band);
-        s += line(t + 4.0, "touch down " + band);
-        s += line(t + 4.1, "touch up " + band);
+        s += touch(t, middle);
+        s += touch(t + 1.0, middle);
+        s += touch(t + 2.0, band);
+        s += touch(t + 3.0, band);
+        s += touch(t + 4.0, band);
         s += line(t + 5.0, "drag key3 slot5");
         // MIDI on and off on the information screen.
         s += line(t + 6.0, "tap infoButton");
