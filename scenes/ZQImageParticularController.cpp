@@ -14,6 +14,13 @@
 #include <cstdlib>
 #include <string>
 
+namespace {
+
+constexpr LevelStepRules kLevelRules{
+    .slowRotation = 0.1f, .fastRotation = 3.0f, .lowerTurn = 0.0f, .loudLevel = 0.85f};
+
+} // namespace
+
 ZQImageParticularController::ZQImageParticularController() = default;
 
 bool ZQImageParticularController::hasImages() const {
@@ -43,7 +50,7 @@ void ZQImageParticularController::setup() {
     glEnable(GL_POINT_SMOOTH);
     noiseMesh.setSpeed(5.0f);
     noiseMesh.setScale(5.0f);
-    levelSmooth = std::make_unique<Smooth>(15);
+    setupLevel();
     rotationSmooth = std::make_unique<Smooth>(10);
     rotationAxis = drawRotationAxis();
     scaleSmoothX = std::make_unique<Smooth>(30);
@@ -102,23 +109,8 @@ void ZQImageParticularController::buildPointMesh(ofMesh& mesh, const ofImage& im
 }
 
 void ZQImageParticularController::updateLevel() {
-    level = sceneLevel();
-    fadeSpeed = levelSmooth->pushAndAverage(ofMap(level, 0.001f, 1.0f, 0.001f, 0.22f));
-    rotationRate = ofMap(level, 0.001f, 1.5f, 0.1f, 3.0f);
-    const double p = fadePosition;
-    if (p - 2.0 > 0.000001) {
-        fadeDirection = -fadeDirection;
-        fadeSpeed *= 2.0f;
-    }
-    if (p <= 0.0) {
-        fadeDirection = -fadeDirection;
-        fadeSpeed *= 2.0f;
-    }
-    fadePosition = p + static_cast<double>(fadeSpeed * fadeDirection);
-    const bool loud = level >= 0.85f;
-    if (levelTrigger.changed(loud) && loud) {
-        rotationAxis = drawRotationAxis();
-    }
+    stepLevel(kLevelRules);
+    turnWhenLoud(kLevelRules);
 }
 
 void ZQImageParticularController::update() {

@@ -7,18 +7,16 @@
 #include "platform/of/ofLight.h"
 #include "platform/of/ofMesh.h"
 #include "platform/of/ofSpherePrimitive.h"
-#include "scenes/ChangeTrigger.h"
+#include "scenes/LevelStep.h"
 #include "scenes/NoiseMesh.h"
 #include "scenes/XFade.h"
-
-#include <glm/vec3.hpp>
 
 #include <memory>
 
 // Scene 0: two photographs as clouds of points whose depth follows brightness, cross-faded
 // by a position that bounces between 0 and 2 at a speed the sound level drives, drawn as
 // three layers (the largest displaced by noise) under a light that travels with the fade.
-class ZQImageParticularController : public OfSceneControllerBase {
+class ZQImageParticularController : public OfSceneControllerBase, public LevelStep<double> {
 public:
     ZQImageParticularController();
 
@@ -38,20 +36,12 @@ public:
     ofSpherePrimitive sphere;
     ofMesh meshA, meshB;
     XFade fade;
-    double fadePosition = 0.0;
     ofImage imageA, imageB;
     ofEasyCam cam;
     ofLight light;
     NoiseMesh noiseMesh;
-    std::unique_ptr<Smooth> levelSmooth;
     std::unique_ptr<Smooth> rotationSmooth;
-    float fadeDirection = 1.0f;
-    glm::vec3 rotationAxis{0.0f};
     float rotationAngle = 1.0f;
-    float rotationRate = 1.0f;
-    float level = 0.0f;
-    float fadeSpeed = 0.0f;
-    ChangeTrigger levelTrigger;
     std::unique_ptr<Smooth> scaleSmoothX, scaleSmoothY;
     float tilt = 0.0f;
     float angle = 0.0f;

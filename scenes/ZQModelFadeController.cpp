@@ -17,6 +17,13 @@
 #include <cstdlib>
 #include <string>
 
+namespace {
+
+constexpr LevelStepRules kLevelRules{
+    .slowRotation = 0.05f, .fastRotation = 4.0f, .lowerTurn = -2.0f, .loudLevel = 0.8f};
+
+} // namespace
+
 ofMesh& copyMeshScalingColors(ofMesh& dst, const ofMesh& src, float factor) {
     dst = src;
     auto& colors = dst.getColors();
@@ -62,15 +69,12 @@ void ZQModelFadeController::setup() {
     colorModelFromImage(modelA, imageA, n1);
     colorModelFromImage(modelB, imageB, n2);
 
-    trailFbo.allocate(ofGetWindowWidth(), ofGetWindowHeight(), GL_RGBA);
-    trailFbo.begin(true);
-    ofClear(0.0f, 0.0f, 0.0f, 255.0f);
-    trailFbo.end();
+    setupTrails(ofGetWindowWidth(), ofGetWindowHeight());
 
     noiseMesh.setSpeed(5.0f);
     noiseMesh.setScale(5.0f);
 
-    levelSmooth = std::make_unique<Smooth>(15);
+    setupLevel();
     levelSmooth->fill(0.0);
     rotationSmooth = std::make_unique<Smooth>(10);
     rotationSmooth->fill(0.0);
@@ -85,9 +89,6 @@ void ZQModelFadeController::setup() {
     rotationRate = 1.0f;
     level = fadeSpeed = tilt = angle = 0.0f;
 
-    trailSmooth = std::make_unique<Smooth>(20);
-    trailSmooth->fill(255.0);
-    trailTarget = std::make_unique<DelayedTarget>(DelayedTarget{0, 255.0f, 255.0f});
     floorTarget = std::make_unique<DelayedTarget>(DelayedTarget{0, 1.0f, 1.0f});
     floorSmooth = std::make_unique<Smooth>(20);
     floorSmooth->fill(1.0);
@@ -144,29 +145,12 @@ void ZQModelFadeController::colorModelFromImage(ofMesh& model, const ofImage& im
 }
 
 void ZQModelFadeController::updateLevel() {
-    level = sceneLevel();
-    fadeSpeed = levelSmooth->pushAndAverage(ofMap(level, 0.001f, 1.0f, 0.001f, 0.22f));
-    rotationRate = ofMap(level, 0.001f, 1.5f, 0.05f, 4.0f);
-    const float r = fadePosition;
-    if (static_cast<double>(r) - 2.0 > 0.000001) {
-        fadeDirection = -fadeDirection;
-        fadeSpeed *= 2.0f;
+    stepLevel(kLevelRules);
+    // A loud frame may switch the shape shown, before the rise draws a new axis.
+    if (level >= kLevelRules.loudLevel && random() % 3 == 0) {
+        startMode = static_cast<int>(random() % 2);
     }
-    if (r <= -2.0f) {
-        fadeDirection = -fadeDirection;
-        fadeSpeed *= 2.0f;
-    }
-    fadePosition = r + fadeSpeed * fadeDirection;
-    if (level >= 0.8f) {
-        if (random() % 3 == 0) {
-            startMode = static_cast<int>(random() % 2);
-        }
-        if (levelTrigger.changed(true)) {
-            rotationAxis = drawRotationAxis();
-        }
-    } else {
-        levelTrigger.changed(false);
-    }
+    turnWhenLoud(kLevelRules);
 }
 
 void ZQModelFadeController::update() {
@@ -181,15 +165,7 @@ void ZQModelFadeController::update() {
 }
 
 void ZQModelFadeController::renderTrails() {
-    trailFbo.begin(true);
-    ofFill();
-    trailAlpha = static_cast<int>(trailSmooth->pushAndAverage(trailTarget->next()));
-    ofSetColor(0, 0, 0, trailAlpha);
-    ofDrawRectangle(0.0f, 0.0f, static_cast<float>(ofGetWindowWidth()),
-                    static_cast<float>(ofGetWindowHeight()));
-    ofNoFill();
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+    beginTrails(static_cast<float>(ofGetWindowWidth()), static_cast<float>(ofGetWindowHeight()));
 
     cam.begin(ofRectangle{});
     ofPushMatrix();

@@ -3,15 +3,13 @@
 #include "audio/Smooth.h"
 #include "frame/OfSceneControllerBase.h"
 #include "platform/of/ofEasyCam.h"
-#include "platform/of/ofFbo.h"
 #include "platform/of/ofImage.h"
 #include "platform/of/ofMesh.h"
-#include "scenes/ChangeTrigger.h"
 #include "scenes/DelayedTarget.h"
+#include "scenes/LevelStep.h"
 #include "scenes/NoiseMesh.h"
+#include "scenes/TrailBuffer.h"
 #include "scenes/XFadeModel.h"
-
-#include <glm/vec3.hpp>
 
 #include <memory>
 
@@ -23,7 +21,9 @@ ofMesh& copyMeshScalingColors(ofMesh& dst, const ofMesh& src, float factor);
 // cross-faded and their vertices displaced by level-driven noise; drawn as points and a
 // dimmed line strip into a trail buffer that a fade rectangle darkens each frame, and laid
 // onto the screen three times. The step length sets the trails' length.
-class ZQModelFadeController : public OfSceneControllerBase {
+class ZQModelFadeController : public OfSceneControllerBase,
+                              public LevelStep<float>,
+                              public TrailBuffer {
 public:
     ZQModelFadeController();
 
@@ -38,30 +38,18 @@ public:
     void stepLengthChanged(unsigned int stepMilliseconds) override;
 
     ofMesh lineMesh;
-    ofFbo trailFbo;
     ofMesh modelA, modelB;
     ofImage imageA, imageB;
     NoiseMesh noiseMesh;
     XFadeModel modelFade;
     ofEasyCam cam;
-    std::unique_ptr<DelayedTarget> trailTarget;
     std::unique_ptr<DelayedTarget> floorTarget;
-    float fadePosition = 0.0f;
-    ChangeTrigger levelTrigger;
-    std::unique_ptr<Smooth> levelSmooth;
     std::unique_ptr<Smooth> floorSmooth;
     std::unique_ptr<Smooth> rotationSmooth;
     std::unique_ptr<Smooth> dimSmooth;
-    float fadeDirection = 1.0f;
-    glm::vec3 rotationAxis{0.0f};
     float rotationAngle = 1.0f;
-    float rotationRate = 1.0f;
-    float level = 0.0f;
-    float fadeSpeed = 0.0f;
     float tilt = 0.0f;
     float angle = 0.0f;
-    std::unique_ptr<Smooth> trailSmooth;
-    int trailAlpha = 255;
     int startMode = 0;
 
 private:

@@ -22,6 +22,9 @@ constexpr float kStepDivisor = 0.8f;
 constexpr float kFieldOffset = 6.2831855f;
 constexpr float kEdge = 1024.0f;
 
+constexpr LevelStepRules kLevelRules{
+    .slowRotation = 0.1f, .fastRotation = 3.0f, .lowerTurn = 0.0f, .loudLevel = 0.85f};
+
 // distance(P, Q) < 180 without a square root for all but the pairs within rounding of it.
 bool closerThan180(const glm::vec3& p, const glm::vec3& q) {
     const glm::vec3 d = p - q;
@@ -67,16 +70,10 @@ void ZQVolumeNoiseMeshController::setup() {
     for (int i = 0; i < kAnchorCount; ++i) {
         anchors.push_back((i * 6071 + static_cast<int>(ofRandom(0.0f, 3000.0f))) % 169999);
     }
-    levelSmooth = std::make_unique<Smooth>(15);
+    setupLevel();
     rotationSmooth = std::make_unique<Smooth>(10);
     rotationAxis = drawRotationAxis();
-    trailFbo.allocate(ofGetWidth(), ofGetHeight(), GL_RGBA);
-    trailFbo.begin(true);
-    ofClear(0.0f, 0.0f, 0.0f, 255.0f);
-    trailFbo.end();
-    trailSmooth = std::make_unique<Smooth>(20);
-    trailSmooth->fill(255.0);
-    trailTarget = std::make_unique<DelayedTarget>(DelayedTarget{0, 255.0f, 255.0f});
+    setupTrails(ofGetWidth(), ofGetHeight());
 }
 
 void ZQVolumeNoiseMeshController::loadPhotograph(ofPixels& pixels) {
@@ -197,27 +194,12 @@ void ZQVolumeNoiseMeshController::growPointClouds() {
 }
 
 void ZQVolumeNoiseMeshController::updateLevel() {
-    level = sceneLevel();
-    fadeSpeed = levelSmooth->pushAndAverage(ofMap(level, 0.001f, 1.0f, 0.001f, 0.22f));
-    drive = ofMap(fadeSpeed, 0.001f, 0.22f, 0.0f, 1.0f);
+    const float averaged = stepLevel(kLevelRules);
+    drive = ofMap(averaged, 0.001f, 0.22f, 0.0f, 1.0f);
     if (drive < 0.005f) {
         drive = 0.0f;
     }
-    rotationRate = ofMap(level, 0.001f, 1.5f, 0.1f, 3.0f);
-    const double r = fadePosition;
-    if (r - 2.0 > 0.000001) {
-        fadeDirection = -fadeDirection;
-        fadeSpeed *= 2.0f;
-    }
-    if (r <= 0.0) {
-        fadeDirection = -fadeDirection;
-        fadeSpeed *= 2.0f;
-    }
-    fadePosition = r + static_cast<double>(fadeSpeed * fadeDirection);
-    const bool loud = level >= 0.85f;
-    if (levelTrigger.changed(loud) && loud) {
-        rotationAxis = drawRotationAxis();
-    }
+    turnWhenLoud(kLevelRules);
 }
 
 void ZQVolumeNoiseMeshController::update() {
@@ -269,14 +251,7 @@ void ZQVolumeNoiseMeshController::draw() {
     const float H = static_cast<float>(ofGetHeight());
     ofBackground(0, 255);
 
-    trailFbo.begin(true);
-    ofFill();
-    trailAlpha = static_cast<int>(trailSmooth->pushAndAverage(trailTarget->next()));
-    ofSetColor(0, 0, 0, trailAlpha);
-    ofDrawRectangle(0.0f, 0.0f, W, H);
-    ofNoFill();
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+    beginTrails(W, H);
 
     ofEnableBlendMode(OF_BLENDMODE_ADD);
     cam.begin(ofRectangle{});

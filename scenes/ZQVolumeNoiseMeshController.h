@@ -3,12 +3,12 @@
 #include "audio/Smooth.h"
 #include "frame/OfSceneControllerBase.h"
 #include "platform/of/ofEasyCam.h"
-#include "platform/of/ofFbo.h"
 #include "platform/of/ofImage.h"
 #include "platform/of/ofMesh.h"
-#include "scenes/ChangeTrigger.h"
 #include "scenes/DelayedTarget.h"
+#include "scenes/LevelStep.h"
 #include "scenes/NoiseMesh.h"
+#include "scenes/TrailBuffer.h"
 #include "scenes/XFade.h"
 
 #include <glm/vec3.hpp>
@@ -20,7 +20,9 @@
 // and every position they take is recorded, coloured from a photograph, until two clouds of
 // 170,000 points stand; then the clouds are cross-faded, displaced by level-driven noise and
 // joined to 28 anchors by lines, all into a trail buffer whose fade follows the step length.
-class ZQVolumeNoiseMeshController : public OfSceneControllerBase {
+class ZQVolumeNoiseMeshController : public OfSceneControllerBase,
+                                    public LevelStep<double>,
+                                    public TrailBuffer {
 public:
     static constexpr int particleCount = 300;
     static constexpr std::size_t kCloudSize = 170000;
@@ -59,22 +61,10 @@ public:
     float noiseTime = 0.5f;
     float tilt = 0.0f;
     float angle = 0.0f;
-    std::unique_ptr<Smooth> levelSmooth;
     std::unique_ptr<Smooth> rotationSmooth;
-    float fadeDirection = 1.0f;
-    glm::vec3 rotationAxis{0.0f};
-    double fadePosition = 0.0;
-    ChangeTrigger levelTrigger;
     float rotationAngle = 1.0f;
-    float rotationRate = 1.0f;
-    float level = 0.0f;
-    float fadeSpeed = 0.0f;
     float drive = 0.0f;
     std::vector<int> anchors;
-    ofFbo trailFbo;
-    int trailAlpha = 255;
-    std::unique_ptr<DelayedTarget> trailTarget;
-    std::unique_ptr<Smooth> trailSmooth;
 
 private:
     void loadPhotograph(ofPixels& pixels);

@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <type_traits>
 
 namespace fs = std::filesystem;
 
@@ -236,6 +237,56 @@ TEST_F(SceneRender, FadePositionsTurnAtTheirEdges) {
         EXPECT_EQ(direction, c.turns ? -1.0f : 1.0f);
         const double expected = c.position + (c.turns ? -2.0 * step : step);
         EXPECT_NEAR(after, expected, 1e-6 * step + (c.scene == 1 ? 1e-6 : 0.0));
+    }
+}
+
+// One level step of a fresh scene at `level`, the rotation axis preset to (9, 9, 9): the
+// rotation rate and axis it leaves. The model scene steps its level inside its update.
+struct LevelStepResult {
+    float rotationRate;
+    glm::vec3 rotationAxis;
+};
+template <typename Scene> LevelStepResult levelStepOf(float level) {
+    audioOutL = audioOutR = level / 2.2f;
+    Scene s;
+    if constexpr (std::is_same_v<Scene, ZQModelFadeController>) {
+        SceneHarness::resetState();
+        s.setup();
+        s.rotationAxis = glm::vec3(9.0f);
+        s.update();
+    } else {
+        s.levelSmooth = std::make_unique<Smooth>(15);
+        s.rotationAxis = glm::vec3(9.0f);
+        s.updateLevel();
+    }
+    audioOutL = audioOutR = 0.0f;
+    return {s.rotationRate, s.rotationAxis};
+}
+
+// The numbers in which the scenes' level steps differ: the rotation rate's range (the level
+// mapped [0.001, 1.5] onto it) and the level from which a rise draws a new rotation axis.
+TEST_F(SceneRender, EachSceneMapsItsOwnRotationRateAndLoudLevel) {
+    struct Case {
+        const char* scene;
+        LevelStepResult (*step)(float);
+        float level;
+        double slow, fast; // the rotation rate at level 0.001 and at 1.5
+        bool newAxis;
+    };
+    const Case cases[] = {
+        {"scene0", levelStepOf<ZQImageParticularController>, 0.82f, 0.1, 3.0, false},
+        {"scene0", levelStepOf<ZQImageParticularController>, 0.86f, 0.1, 3.0, true},
+        {"scene1", levelStepOf<ZQModelFadeController>, 0.79f, 0.05, 4.0, false},
+        {"scene1", levelStepOf<ZQModelFadeController>, 0.82f, 0.05, 4.0, true},
+        {"scene2", levelStepOf<ZQVolumeNoiseMeshController>, 0.82f, 0.1, 3.0, false},
+        {"scene2", levelStepOf<ZQVolumeNoiseMeshController>, 0.86f, 0.1, 3.0, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.scene << " at level " << c.level);
+        const LevelStepResult r = c.step(c.level);
+        const double expected = c.slow + (c.level - 0.001) * (c.fast - c.slow) / (1.5 - 0.001);
+        EXPECT_NEAR(r.rotationRate, expected, 1e-5);
+        EXPECT_EQ(r.rotationAxis != glm::vec3(9.0f), c.newAxis);
     }
 }
 
