@@ -28,20 +28,20 @@ inline float voiceSample(double sample, float envelope, float gain) noexcept {
 }
 
 // Adds `frames` frames of a sample stream under a still envelope: a plain loop the compiler
-// can vectorise. Stride: doubles a frame (1 or 2), 0 to repeat one frame, 3 for `stride`.
-template <std::size_t Stride>
-void mixHeld(const double* src, std::size_t stride, unsigned right, float e, float g,
-             float* __restrict sumL, float* __restrict sumR, unsigned frames) noexcept {
-    const std::size_t step = Stride == 0 ? 0 : (Stride > 2 ? stride : Stride);
+// can vectorise. Step: samples a frame (1 or 2), 0 to repeat one frame.
+template <std::size_t Step, class View>
+void mixHeld(const View& src, unsigned right, float e, float g, float* __restrict sumL,
+             float* __restrict sumR, unsigned frames) noexcept {
     for (unsigned k = 0; k < frames; ++k) {
-        sumL[k] += voiceSample(src[k * step], e, g);
-        sumR[k] += voiceSample(src[k * step + right], e, g);
+        sumL[k] += voiceSample(src[k * Step], e, g);
+        sumR[k] += voiceSample(src[k * Step + right], e, g);
     }
 }
 
 // The same under a moving envelope (attack, decay, release): its values are ticked out one
 // after another into a small buffer, then mixed in a plain loop like the held case.
-void mixMoving(const double* src, std::size_t step, unsigned right, stk::ADSR& env, float g,
+template <class View>
+void mixMoving(const View& src, std::size_t step, unsigned right, stk::ADSR& env, float g,
                float* __restrict sumL, float* __restrict sumR, unsigned frames) noexcept {
     constexpr unsigned kChunk = 256;
     float values[kChunk];
@@ -50,12 +50,12 @@ void mixMoving(const double* src, std::size_t step, unsigned right, stk::ADSR& e
         for (unsigned k = 0; k < n; ++k) {
             values[k] = static_cast<float>(env.tick());
         }
-        const double* s = src + start * step;
+        const std::size_t s = start * step;
         float* __restrict l = sumL + start;
         float* __restrict r = sumR + start;
         for (unsigned k = 0; k < n; ++k) {
-            l[k] += voiceSample(s[k * step], values[k], g);
-            r[k] += voiceSample(s[k * step + right], values[k], g);
+            l[k] += voiceSample(src[s + k * step], values[k], g);
+            r[k] += voiceSample(src[s + k * step + right], values[k], g);
         }
     }
 }
@@ -218,23 +218,41 @@ void SamplerVoice::renderSpan(float* sumL, float* sumR, unsigned frames) noexcep
         }
         return;
     }
-    const double* src = direct > 0 ? reader.directData() : kSilence;
-    const std::size_t step = direct > 0 ? reader.channels() : 0;
+    if (direct == 0) {
+        mixSpan(VoiceReader::SampleView<double>{kSilence, 1.0, 1.0}, 0, right, sumL, sumR, frames);
+        return;
+    }
+    const std::size_t step = reader.channels();
+    switch (reader.storage()) {
+    case VoiceReader::Storage::kInt16:
+        mixSpan(reader.directView<std::int16_t>(), step, right, sumL, sumR, frames);
+        break;
+    case VoiceReader::Storage::kFloat:
+        mixSpan(reader.directView<float>(), step, right, sumL, sumR, frames);
+        break;
+    default:
+        mixSpan(reader.directView<double>(), step, right, sumL, sumR, frames);
+        break;
+    }
+    reader.skipDirect(frames);
+}
+
+template <class View>
+void SamplerVoice::mixSpan(const View& src, std::size_t step, unsigned right, float* sumL,
+                           float* sumR, unsigned frames) noexcept {
+    const float g = gain;
     const std::size_t lastFrame = (frames - 1) * step;
     if (envelope.holdsStill()) {
         const auto e = static_cast<float>(envelope.value());
         switch (step) {
         case 0:
-            mixHeld<0>(src, step, right, e, g, sumL, sumR, frames);
+            mixHeld<0>(src, right, e, g, sumL, sumR, frames);
             break;
         case 1:
-            mixHeld<1>(src, step, right, e, g, sumL, sumR, frames);
-            break;
-        case 2:
-            mixHeld<2>(src, step, right, e, g, sumL, sumR, frames);
+            mixHeld<1>(src, right, e, g, sumL, sumR, frames);
             break;
         default:
-            mixHeld<3>(src, step, right, e, g, sumL, sumR, frames);
+            mixHeld<2>(src, right, e, g, sumL, sumR, frames);
             break;
         }
         outL = voiceSample(src[lastFrame], e, g);
@@ -244,9 +262,6 @@ void SamplerVoice::renderSpan(float* sumL, float* sumR, unsigned frames) noexcep
         const auto e = static_cast<float>(envelope.value());
         outL = voiceSample(src[lastFrame], e, g);
         outR = voiceSample(src[lastFrame + right], e, g);
-    }
-    if (direct > 0) {
-        reader.skipDirect(frames);
     }
 }
 

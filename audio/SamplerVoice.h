@@ -6,6 +6,7 @@
 #include <stk/Stk.h>
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 
 // One voice of the sample bank: a sample reader and its envelope, playing one MIDI note.
@@ -78,6 +79,9 @@ private:
     void startNote() noexcept;
     unsigned spanFrames(unsigned frames) noexcept;
     void renderSpan(float* sumL, float* sumR, unsigned frames) noexcept;
+    template <class View>
+    void mixSpan(const View& src, std::size_t step, unsigned right, float* sumL, float* sumR,
+                 unsigned frames) noexcept;
     void updateEndCounts();
     std::int64_t firstCountReaching(double seconds) const;
 };

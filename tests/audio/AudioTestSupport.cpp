@@ -38,16 +38,28 @@ BundleAt::~BundleAt() {
 
 void writeAiff(const std::string& path, unsigned frames, unsigned channels,
                const std::function<double(unsigned, unsigned)>& value) {
+    writeStkFile(path, stk::FileWrite::FILE_AIF, stk::Stk::STK_SINT16, channels, frames, 44100.0,
+                 value);
+}
+
+void writeStkFile(const std::string& path, stk::FileWrite::FILE_TYPE type,
+                  stk::Stk::StkFormat format, unsigned channels, unsigned frames, double rate,
+                  const std::function<double(unsigned, unsigned)>& value) {
     stk::Stk::showWarnings(false); // no "creating AIF file" lines
-    stk::FileWrite out(path, channels, stk::FileWrite::FILE_AIF, stk::Stk::STK_SINT16);
-    stk::StkFrames data(frames, channels);
-    for (unsigned i = 0; i < frames; ++i) {
-        for (unsigned c = 0; c < channels; ++c) {
-            data(i, c) = value(i, c);
+    const double previous = stk::Stk::sampleRate();
+    stk::Stk::setSampleRate(rate); // the writer takes the file's rate from the library's
+    {
+        stk::FileWrite out(path, channels, type, format);
+        stk::StkFrames data(frames, channels);
+        for (unsigned i = 0; i < frames; ++i) {
+            for (unsigned c = 0; c < channels; ++c) {
+                data(i, c) = value(i, c);
+            }
         }
+        out.write(data);
+        out.close();
     }
-    out.write(data);
-    out.close();
+    stk::Stk::setSampleRate(previous);
 }
 
 double toneValue(int note, unsigned frame, unsigned channel) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <stk/FileWrite.h>
+
 #include <functional>
 #include <string>
 #include <utility>
@@ -36,6 +38,11 @@ private:
 // A 16-bit AIFF at 44100 Hz written with STK: sample (frame, channel) = value(frame, channel).
 void writeAiff(const std::string& path, unsigned frames, unsigned channels,
                const std::function<double(unsigned, unsigned)>& value);
+
+// A file of any type and format STK writes, at `rate` Hz.
+void writeStkFile(const std::string& path, stk::FileWrite::FILE_TYPE type,
+                  stk::Stk::StkFormat format, unsigned channels, unsigned frames, double rate,
+                  const std::function<double(unsigned, unsigned)>& value);
 
 // The fixture tone of a note: loudest on its first frame, the right channel at -0.5 of the
 // left, decaying.
