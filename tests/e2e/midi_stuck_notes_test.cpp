@@ -56,16 +56,28 @@ void collect(JackMidiSink& sink, std::vector<JackMidiSink::Message>& into) {
     }
 }
 
+// A touch at (x, y) points at `at` seconds: down and up at once.
+std::string touchAt(const char* at, int x, int y) {
+    char lines[96];
+    std::snprintf(lines, sizeof lines, "at %s touch down %d %d\nat %s touch up %d %d\n", at, x, y,
+                  at, x, y);
+    return lines;
+}
+
+// A touch note: the middle of the screen, with the controls hidden.
+std::string noteAt(const char* at) {
+    return touchAt(at, 40, 400);
+}
+
 // The MIDI switch of the information screen turned on, then the start button: the patch plays
-// to the sink from about 3.7 s on. Touch notes (middle of the screen, controls hidden) play at
-// once. The times leave the fades of the controls (2.0 s) and the screen (0.5 s) room.
+// to the sink from about 3.7 s on. The times leave the fades of the controls (2.0 s) and the
+// screen (0.5 s) room.
 const std::string kMidiOnAndStart = "at 0.1 wait-loaded\n"
                                     "at 2.0 tap infoButton\n"
                                     "at 2.8 tap midiSwitch 0.25 0.5\n"
                                     "at 2.9 tap doneButton\n"
-                                    "at 3.7 tap startButton\n"
-                                    "at 6.0 touch down 40 400\n"
-                                    "at 6.0 touch up 40 400\n";
+                                    "at 3.7 tap startButton\n" +
+                                    noteAt("6.0");
 
 class MidiStuckNotes : public AppRun {
 protected:
@@ -98,13 +110,8 @@ TEST_F(MidiStuckNotes, QuittingWhileNotesSoundEndsEachOfThem) {
     // The last touch note lasts at least 100 ms and the app quits 50 ms after it: it is
     // pending at quit whatever the machine's speed.
     const std::string o = out.string() + "/";
-    pid_t pid = startApp(kMidiOnAndStart +
-                         "at 8.0 touch down 40 400\n"
-                         "at 8.0 touch up 40 400\n"
-                         "at 8.95 touch down 40 400\n"
-                         "at 8.95 touch up 40 400\n"
-                         "at 9.0 state " +
-                         o + "end.json\nat 9.0 quit\n");
+    pid_t pid = startApp(kMidiOnAndStart + noteAt("8.0") + noteAt("8.95") + "at 9.0 state " + o +
+                         "end.json\nat 9.0 quit\n");
     ASSERT_GT(pid, 0);
     ASSERT_EQ(wait(pid), 0) << stderrText();
     auto end = readJson(out / "end.json");
@@ -125,13 +132,10 @@ TEST_F(MidiStuckNotes, SwitchingMidiOffEndsTheNotesItBegan) {
     // The controls come back through the top band once the start's fade has surely ended,
     // then the switch goes off at about 8.4 s; the patch plays on with MIDI off until the quit.
     const std::string o = out.string() + "/";
-    pid_t pid = startApp(kMidiOnAndStart +
-                         "at 7.0 touch down 40 30\n"
-                         "at 7.0 touch up 40 30\n"
-                         "at 7.6 tap infoButton\n"
-                         "at 8.4 tap midiSwitch 0.75 0.5\n"
-                         "at 8.5 tap doneButton\n"
-                         "at 9.0 state " +
+    const std::string showControls = touchAt("7.0", 40, 30);
+    pid_t pid = startApp(kMidiOnAndStart + showControls +
+                         "at 7.6 tap infoButton\nat 8.4 tap midiSwitch 0.75 0.5\n"
+                         "at 8.5 tap doneButton\nat 9.0 state " +
                          o + "off.json\nat 12.0 quit\n");
     ASSERT_GT(pid, 0);
     const bool switchedOff =
