@@ -1,7 +1,7 @@
 #include "sequencer/ZQPatch.h"
 
-#include "frame/OfControllerBase.h"
 #include "audio/ZQAudioData.h"
+#include "frame/OfControllerBase.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/midi/MidiOutput.h"
 #include "sequencer/Counter2.h"
@@ -21,6 +21,7 @@ namespace {
 constexpr int kRowLength = 12;
 constexpr double kBackgroundInterval = 0.083;
 constexpr float kBackgroundMilliseconds = 83.0f;
+constexpr unsigned char kNoteOnStatus = 0x90;
 
 // A row may only hold pitch classes and -1; anything else is an empty slot, so no stored
 // or restored row can push a note out of the sampler's range.
@@ -73,6 +74,10 @@ ZQPatch::ZQPatch() {
 }
 
 ZQPatch::~ZQPatch() {
+    // Quitting with MIDI on must not leave notes sounding on a synth. Only the MIDI manager
+    // hears of it: the activity view may be gone already.
+    stateView_ = nullptr;
+    setIsMidiOn(false);
     stopTimer();
     // The centre would otherwise call into a patch that is gone.
     platform::NotificationCenter::defaultCenter().removeObserver(seqUpdatedObserver_);
@@ -150,7 +155,7 @@ void ZQPatch::triggerNote() {
             audioData_->sampler->noteOn(note, lengthSeconds, amplitude);
         }
         makeNote_->makeNote(note, static_cast<int>(amplitude), lengthSeconds);
-        midiSenderNoteNum(note, amplitude);
+        sendNoteOn(note, amplitude);
         if (_ofController != nullptr) {
             _ofController->noteTriggered(note, amplitude, lengthSeconds, static_cast<float>(delay));
         }
@@ -247,8 +252,12 @@ void ZQPatch::makeNoteReceive(ZQMakeNote* /*sender*/, int noteNum, int vel, floa
 }
 
 void ZQPatch::midiSenderNoteNum(int note, float amplitude) {
+    sendMidiMessage(note, amplitude);
+}
+
+bool ZQPatch::sendMidiMessage(int note, float amplitude) {
     if (!isMidiOn_) {
-        return;
+        return false;
     }
     MidiNoteMessage message = makeMidiNoteMessage(note, amplitude);
     if (midi_ != nullptr) {
@@ -256,6 +265,30 @@ void ZQPatch::midiSenderNoteNum(int note, float amplitude) {
     }
     if (stateView_ != nullptr) {
         stateView_->setState(1);
+    }
+    return midi_ != nullptr && message.bytes[0] == kNoteOnStatus;
+}
+
+void ZQPatch::sendNoteOn(int note, float amplitude) {
+    if (sendMidiMessage(note, amplitude)) {
+        makeNote_->currentNote()->noteOffOwed = true;
+    }
+}
+
+void ZQPatch::setIsMidiOn(bool on) {
+    if (isMidiOn_ && !on) {
+        sendOwedNoteOffs();
+    }
+    isMidiOn_ = on;
+}
+
+void ZQPatch::sendOwedNoteOffs() {
+    // The notes stay pending and end as scheduled; with MIDI off that sends nothing more.
+    for (const auto& note : makeNote_->noteArray()) {
+        if (note->noteOffOwed) {
+            note->noteOffOwed = false;
+            sendMidiMessage(note->noteNum, 0.0f);
+        }
     }
 }
 
@@ -304,7 +337,7 @@ void ZQPatch::testTimerAction(platform::Timer* /*timer*/) {
                 audioData_->sampler->noteOn(note, length, amplitude);
             }
             makeNote_->makeNote(note, static_cast<int>(amplitude), length);
-            midiSenderNoteNum(note, amplitude);
+            sendNoteOn(note, amplitude);
         }
     }
     if (!isInBackground_ && seqController_ != nullptr) {

@@ -60,7 +60,9 @@ public:
     bool isStart() const { return isStart_; }
     void setIsStart(bool start);
     bool isMidiOn() const { return isMidiOn_; }
-    void setIsMidiOn(bool on) { isMidiOn_ = on; }
+    // Switching off first ends every pending note whose note-on went out, so no note is left
+    // sounding on a synth; the pending notes themselves stay scheduled.
+    void setIsMidiOn(bool on);
     bool isInBackground() const { return isInBackground_; }
     void setIsInBackground(bool background) { isInBackground_ = background; }
     float basicTempo() const { return basicTempo_; }
@@ -96,6 +98,14 @@ public:
     std::int32_t delay = 0;                    // the step length, reported with every note
 
 private:
+    // Forms and sends one message when MIDI output is on; true when it was a note-on handed
+    // to the MIDI manager.
+    bool sendMidiMessage(int note, float amplitude);
+    // The patch's note-on of the note scheduled last; marks its note-off as owed.
+    void sendNoteOn(int note, float amplitude);
+    // A note-off for every pending note that still owes one.
+    void sendOwedNoteOffs();
+
     // The debug chord walks the row with one counter for the whole process.
     static int testNoteIndex;
 
@@ -107,7 +117,7 @@ private:
     ZQAudioData* audioData_ = nullptr;                // not owned
     SeqControllerInterface* seqController_ = nullptr; // not owned
     int* seqAr_ = nullptr;                            // the wheel's row, read in place
-    MidiOutput* midi_ = nullptr;                      // not owned
+    MidiOutput* midi_ = nullptr;                      // not owned; must outlive the patch
     StateViewInterface* stateView_ = nullptr;         // not owned; nothing sets it
 
     std::unique_ptr<LogicRandom> basicTempoRandom_;

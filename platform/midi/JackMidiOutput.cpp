@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <thread>
 
 namespace {
 
@@ -51,6 +53,8 @@ bool JackMidiOutput::open() {
     }
     serverGone_.store(false);
     outbox_.drain([](const MidiMessage&) { return true; }); // nothing older than this client
+    queued_ = 0;
+    delivered_.store(0);
     jack_set_process_callback(client_, &JackMidiOutput::process, this);
     jack_on_info_shutdown(client_, &JackMidiOutput::shutdown, this);
     port_ = jack_port_register(client_, kPortName, JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput, 0);
@@ -71,10 +75,21 @@ void JackMidiOutput::close() {
     if (client_ == nullptr) {
         return;
     }
+    // The last messages (note-offs at quit) would otherwise die with the port.
+    waitUntilDelivered();
     // Returns once the process callback can no longer run, so the ring may go after it.
     jack_client_close(client_);
     client_ = nullptr;
     port_ = nullptr;
+}
+
+void JackMidiOutput::waitUntilDelivered() const {
+    const auto end =
+        std::chrono::steady_clock::now() + std::chrono::duration<double>(kDrainSeconds);
+    while (delivered_.load(std::memory_order_acquire) != queued_ && !serverGone_.load() &&
+           std::chrono::steady_clock::now() < end) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
 }
 
 bool JackMidiOutput::lostServer() {
@@ -125,7 +140,9 @@ void JackMidiOutput::send(const unsigned char* bytes, std::size_t size) {
     message.size = static_cast<std::uint8_t>(size);
     if (!outbox_.push(message)) {
         platform::log("Error (%s): %d:%s", "send", ENOBUFS, "JACK MIDI queue full");
+        return;
     }
+    ++queued_;
 }
 
 int JackMidiOutput::process(jack_nframes_t frames, void* self) {
@@ -134,9 +151,15 @@ int JackMidiOutput::process(jack_nframes_t frames, void* self) {
     jack_midi_clear_buffer(buffer);
     // What waits goes out at the start of this period, in the order it was sent; what the
     // port buffer has no room for waits for the next one.
+    std::uint32_t written = 0;
     out->outbox_.drain([&](const MidiMessage& m) {
-        return jack_midi_event_write(buffer, 0, m.bytes.data(), m.size) == 0;
+        const bool fits = jack_midi_event_write(buffer, 0, m.bytes.data(), m.size) == 0;
+        written += fits ? 1 : 0;
+        return fits;
     });
+    if (written != 0) {
+        out->delivered_.fetch_add(written, std::memory_order_release);
+    }
     return 0;
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "platform/foundation/SpscRing.h"
 #include "platform/midi/MidiBackend.h"
 #include "platform/midi/MidiMessage.h"
-#include "platform/foundation/SpscRing.h"
 
 #include <jack/jack.h>
 
@@ -17,6 +17,9 @@ class JackMidiOutput : public MidiBackend {
 public:
     static constexpr const char* kClientName = "Ondix MIDI";
     static constexpr const char* kPortName = "out";
+    // How long closing waits for queued messages (the last note-offs) to leave: a few periods
+    // of any usual server, and a bound when its process thread has stalled.
+    static constexpr double kDrainSeconds = 0.5;
 
     JackMidiOutput() = default;
     ~JackMidiOutput() override;
@@ -35,10 +38,14 @@ private:
     static int process(jack_nframes_t frames, void* self);
     static void shutdown(jack_status_t code, const char* reason, void* self);
     void close();
+    // Waits, up to kDrainSeconds, until the process callback has written every queued message.
+    void waitUntilDelivered() const;
 
     jack_client_t* client_ = nullptr;
     jack_port_t* port_ = nullptr;
     // Main thread to the process callback; a send is one slot.
     platform::SpscRing<MidiMessage, 256> outbox_;
+    std::uint32_t queued_ = 0;                // pushed into outbox_ (main thread)
+    std::atomic<std::uint32_t> delivered_{0}; // written to the port (process callback)
     std::atomic<bool> serverGone_{false};
 };

@@ -110,6 +110,26 @@ TEST_F(MidiOnJack, ABurstAsLargeAsTheHandOverHoldsArrivesWholeAndInOrder) {
     EXPECT_TRUE(sink->next(0.2).empty());
 }
 
+TEST_F(MidiOnJack, WhatIsSentJustBeforeTheManagerGoesStillArrives) {
+    // The note-offs sent at quit are the last thing before the port closes.
+    auto sink = JackMidiSink::open(uniqueName("last"));
+    ASSERT_TRUE(sink);
+    constexpr int kNotes = 40;
+    {
+        MidiOutput midi(MidiOutput::Mode::Jack);
+        ASSERT_TRUE(sink->waitUntilConnected());
+        for (int i = 0; i < kNotes; ++i) {
+            const unsigned char off[] = {0x80, static_cast<unsigned char>(24 + i), 0x00};
+            midi.send(off, sizeof off);
+        }
+    }
+    for (int i = 0; i < kNotes; ++i) {
+        ASSERT_EQ(sink->next(),
+                  (JackMidiSink::Message{0x80, static_cast<unsigned char>(24 + i), 0}))
+            << "message " << i;
+    }
+}
+
 TEST_F(MidiOnJack, OneClientWithOneOutputPortWhateverTheDestinations) {
     auto first = JackMidiSink::open(uniqueName("a"));
     auto second = JackMidiSink::open(uniqueName("b"));

@@ -498,13 +498,15 @@ TEST_F(Patch, NoteOffFollowsAfterTheLengthInMillisecondFirings) {
 TEST_F(Patch, SwitchingMidiMidNote) {
     patch->setBasicTempo(800.0f);
     fillRow({0, 1});
-    // Began with MIDI on, ends after it was switched off: no note-off.
+    // Began with MIDI on, ends after it was switched off: its note-off goes out at the switch,
+    // none at its end.
     patch->setIsMidiOn(true);
     scriptNote(4, 10, 9);
     patch->triggerNoteInTouchMode();
     patch->setIsMidiOn(false);
     RunLoop::main().advanceBy(0.2);
-    EXPECT_EQ(midi.messages, (std::vector<std::vector<unsigned char>>{{0x90, 60, 53}}));
+    EXPECT_EQ(midi.messages,
+              (std::vector<std::vector<unsigned char>>{{0x90, 60, 53}, {0x80, 60, 0}}));
     // Began with MIDI off, ends after it was switched on: a note-off without a note-on.
     midi.messages.clear();
     scriptNote(4, 10, 9);
@@ -513,6 +515,77 @@ TEST_F(Patch, SwitchingMidiMidNote) {
     patch->setIsMidiOn(true);
     RunLoop::main().advanceBy(0.2);
     EXPECT_EQ(midi.messages, (std::vector<std::vector<unsigned char>>{{0x80, 61, 0}}));
+}
+
+// What a synth hears: note-on and note-off messages for the notes of a scenario at 800 ms
+// basic tempo; length index 9 is 100 ms (it ends at the 101st firing), 1 is 3200 ms.
+using Messages = std::vector<std::vector<unsigned char>>;
+
+struct PendingNote {
+    int noteNum;
+    int dur;
+    int count;
+    bool operator==(const PendingNote&) const = default;
+};
+
+std::vector<PendingNote> pendingNotes(const ZQPatch& patch) {
+    std::vector<PendingNote> notes;
+    for (const auto& n : patch.makeNote()->noteArray()) {
+        notes.push_back({n->noteNum, n->dur, n->count});
+    }
+    return notes;
+}
+
+TEST_F(Patch, SwitchingMidiOffEndsEveryNoteItBeganAndNothingElse) {
+    patch->setBasicTempo(800.0f);
+    fillRow({0, 1, 2, 3});
+    scriptNote(4, 10, 9); // 60, 100 ms, with MIDI off: never heard
+    patch->triggerNoteInTouchMode();
+    patch->setIsMidiOn(true);
+    scriptNote(4, 10, 9); // 61, 100 ms
+    patch->triggerNoteInTouchMode();
+    scriptNote(4, 10, 1); // 62, 3200 ms
+    patch->triggerNoteInTouchMode();
+    RunLoop::main().advanceBy(0.101); // 60 and 61 end; 60's note-off has no note-on
+    scriptNote(4, 10, 1);             // 63, 3200 ms
+    patch->triggerNoteInTouchMode();
+    EXPECT_EQ(
+        midi.messages,
+        (Messages{{0x90, 61, 53}, {0x90, 62, 53}, {0x80, 60, 0}, {0x80, 61, 0}, {0x90, 63, 53}}));
+
+    const std::vector<PendingNote> before = pendingNotes(*patch);
+    EXPECT_EQ(before, (std::vector<PendingNote>{{62, 3200, 101}, {63, 3200, 0}}));
+    midi.messages.clear();
+    patch->setIsMidiOn(false);
+    // The two sounding notes end at once, in the order they began; the list is as it was.
+    EXPECT_EQ(midi.messages, (Messages{{0x80, 62, 0}, {0x80, 63, 0}}));
+    EXPECT_EQ(pendingNotes(*patch), before);
+    EXPECT_FALSE(patch->isMidiOn());
+
+    patch->setIsMidiOn(false); // off again: nothing is owed any more
+    RunLoop::main().advanceBy(4.0);
+    EXPECT_EQ(midi.messages.size(), 2u);
+    EXPECT_TRUE(patch->makeNote()->noteArray().empty()) << "the notes still ran their length";
+}
+
+TEST_F(Patch, APatchThatGoesEndsTheNotesStillOwedANoteOff) {
+    patch->setBasicTempo(800.0f);
+    fillRow({0, 1, 2, 3});
+    patch->setIsMidiOn(true);
+    scriptNote(4, 10, 9); // 60, 100 ms: ends on its own
+    patch->triggerNoteInTouchMode();
+    scriptNote(4, 10, 1); // 61, 3200 ms
+    patch->triggerNoteInTouchMode();
+    RunLoop::main().advanceBy(0.101);
+    scriptNote(4, 10, 1); // 62, 3200 ms: ended by switching MIDI off
+    patch->triggerNoteInTouchMode();
+    patch->setIsMidiOn(false);
+    patch->setIsMidiOn(true);
+    scriptNote(4, 10, 1); // 63, 3200 ms
+    patch->triggerNoteInTouchMode();
+    midi.messages.clear();
+    patch.reset(); // as at quit: the MIDI manager outlives the patch
+    EXPECT_EQ(midi.messages, (Messages{{0x80, 63, 0}}));
 }
 
 TEST_F(Patch, StoppedStepsStillDrawAndReportButPlayNothing) {
