@@ -322,7 +322,7 @@ void drawBackdrop(ArtCanvas& canvas, const Backdrop& backdrop) {
         const double r = (0.4 + next() * 1.1) * unit;
         const Rgb c = next() < 0.2 ? kGlow : kIce;
         cairo_arc(cr, x, y, r, 0.0, 2.0 * M_PI);
-        cairo_set_source_rgba(cr, c.r, c.g, c.b, 0.10 + next() * 0.30);
+        cairo_set_source_rgba(cr, c.r, c.g, c.b, 0.06 + next() * 0.12); // below the lit text
         cairo_fill(cr);
     }
 
