@@ -11,6 +11,14 @@ namespace {
 
 constexpr int kBand = 60;
 constexpr int kProHeight = 1366;
+// Above 1024 the wheel editor takes its largest wheel, laid out for 1366: its keys reach
+// 1034 points down. Our two layouts around it: the buttons in the wheel's bottom corners
+// (and the info button in its top right one) while there is no room under the keys, under
+// the keys from this height on.
+constexpr int kPadHeight = 1024;
+constexpr int kRoomUnderLargeWheel = 1130;
+constexpr const char* kLargeWheelCorners = "ZQViewController-pad_pro_wheel_short";
+constexpr const char* kLargeWheelUnderKeys = "ZQViewController-pad_pro_wheel";
 
 // Ascending; every height below 1366 that has a file of its own.
 constexpr std::array<std::pair<int, const char*>, 11> kHubFiles{{
@@ -33,6 +41,14 @@ HubFile hubInterfaceFile(int height) {
     if (height >= kProHeight) {
         return {"ZQViewController-pad_pro", true};
     }
+    if (height > kPadHeight) {
+        const char* name =
+            height < kRoomUnderLargeWheel ? kLargeWheelCorners : kLargeWheelUnderKeys;
+        platform::log("hub: no listed layout for a screen %d points high; using %s around the "
+                      "large wheel",
+                      height, name);
+        return {name, false};
+    }
     const std::pair<int, const char*>* chosen = &kHubFiles.front();
     for (const auto& entry : kHubFiles) {
         if (entry.first == height) {
@@ -44,6 +60,10 @@ HubFile hubInterfaceFile(int height) {
     }
     platform::log("hub: no layout for a screen %d points high; using %s", height, chosen->second);
     return {chosen->second, false};
+}
+
+bool screenHoldsSmallestLayout(int width, int height) {
+    return width >= kSmallestWidth && height >= kSmallestHeight;
 }
 
 const char* wheelInterfaceFile(int windowHeight) {

@@ -10,12 +10,19 @@
 namespace MainScreenLayout {
 
 // The hub's interface file for a screen height in points (truncated). A height without a
-// file of its own takes the nearest smaller one, or the smallest (logged).
+// file of its own takes the nearest smaller one, or the smallest (logged); above 1024 it
+// takes one of ours laid out around the large wheel the editor chooses there (logged).
 struct HubFile {
     std::string name;
     bool proLine = false; // 1366 points or more: the " secreen_h >=  1366 " line is printed
 };
 HubFile hubInterfaceFile(int height);
+
+// The smallest layout (320 x 480 points): a smaller screen would cut its controls, so the
+// app refuses it.
+inline constexpr int kSmallestWidth = 320;
+inline constexpr int kSmallestHeight = 480;
+bool screenHoldsSmallestLayout(int width, int height);
 
 // The wheel editor's interface file by the hub's windowHeight: exactly 1024, above, below.
 const char* wheelInterfaceFile(int windowHeight);

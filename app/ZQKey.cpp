@@ -19,7 +19,10 @@ void ZQKey::loadProperties(const ui::InterfaceNode& node) {
 
 void ZQKey::draw(cairo_t* cr, ui::Rect rect) {
     constexpr double kRingWidth = 1.0;
-    const double radius = std::min(rect.width(), rect.height()) / 2.0 - kRingWidth;
+    // Inside the frame by a little more than the ring, so neighbouring keys at home (whose
+    // frames lie 2 points apart) never touch.
+    constexpr double kInset = 2.5;
+    const double radius = std::min(rect.width(), rect.height()) / 2.0 - kRingWidth - kInset;
     if (radius > 0.0) {
         const ui::Point c = rect.center();
         cairo_save(cr);

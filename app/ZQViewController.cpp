@@ -18,10 +18,13 @@
 #include "platform/midi/MidiOutput.h"
 #include "platform/of/AppNotifications.h"
 #include "platform/of/Shell.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "sequencer/ZQPatch.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <vector>
 
@@ -153,6 +156,7 @@ void ZQViewController::viewDidLoad() {
     }
     isSubViewsHided_ = false;
 
+    ui::Application::shared().reportOpenerOnce();
     addAutomationHooks();
 }
 
@@ -242,6 +246,44 @@ bool ZQViewController::infoShown() const {
     return info->superview() != nullptr && info->alpha() > 0.0f;
 }
 
+namespace {
+
+// A view's frame in window coordinates (the box round its four corners).
+ui::Rect windowFrame(const ui::View& view) {
+    const ui::Rect b = view.bounds();
+    double x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
+    for (ui::Point corner : {ui::Point{b.origin.x, b.origin.y}, ui::Point{b.maxX(), b.origin.y},
+                             ui::Point{b.origin.x, b.maxY()}, ui::Point{b.maxX(), b.maxY()}}) {
+        const ui::Point p = view.convertToWindow(corner);
+        x0 = std::min(x0, p.x);
+        y0 = std::min(y0, p.y);
+        x1 = std::max(x1, p.x);
+        y1 = std::max(y1, p.y);
+    }
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+// The ids of the visible controls (views with an automation id that take touches) that do
+// not lie wholly inside the screen.
+void collectControlsOutside(const ui::View& view, ui::Size screen, nlohmann::json& out) {
+    if (view.isHidden() || view.alpha() < 0.01f) {
+        return;
+    }
+    constexpr double kSlack = 0.5; // points: rounding of fractional layouts
+    if (!view.id().empty() && view.isUserInteractionEnabled()) {
+        const ui::Rect f = windowFrame(view);
+        if (f.origin.x < -kSlack || f.origin.y < -kSlack || f.maxX() > screen.width + kSlack ||
+            f.maxY() > screen.height + kSlack) {
+            out.push_back(view.id());
+        }
+    }
+    for (const auto& sub : view.subviews()) {
+        collectControlsOutside(*sub, screen, out);
+    }
+}
+
+} // namespace
+
 void ZQViewController::addAutomationHooks() {
     platform::of::AutomationHooks& hooks = Shell::shared().launch().hooks;
     hooks.samplesLoaded = [this] { return samplesLoaded(); };
@@ -263,6 +305,19 @@ void ZQViewController::addAutomationHooks() {
     state.add("samplesLoaded", [this] { return nlohmann::json(samplesLoaded()); });
     state.add("audioRunning", [this] { return nlohmann::json(audiocontroller_->isAuStarting()); });
     state.add("infoShown", [this] { return nlohmann::json(infoShown()); });
+    state.add("controlsOutsideWindow", [this] {
+        const platform::ScreenBounds screen = platform::mainScreenBounds();
+        nlohmann::json out = nlohmann::json::array();
+        collectControlsOutside(*view(), {screen.width, screen.height}, out);
+        return out;
+    });
+    state.add("infoFrame", [this] {
+        if (!infoController_ || !infoController_->isViewLoaded()) {
+            return nlohmann::json();
+        }
+        const ui::Rect f = windowFrame(*infoController_->view());
+        return nlohmann::json{f.origin.x, f.origin.y, f.width(), f.height()};
+    });
     state.add("startTitle", [this] {
         auto button = startButton_.lock();
         return button ? nlohmann::json(button->title(ui::ControlState::Normal)) : nlohmann::json();
@@ -277,8 +332,9 @@ void ZQViewController::removeAutomationHooks() {
     hooks.samplesLoaded = {};
     hooks.interruptAudio = {};
     hooks.virtualFrame = {};
-    for (const char* field : {"row", "started", "midiOn", "controlsHidden", "samplesLoaded",
-                              "audioRunning", "infoShown", "startTitle"}) {
+    for (const char* field :
+         {"row", "started", "midiOn", "controlsHidden", "samplesLoaded", "audioRunning",
+          "infoShown", "startTitle", "controlsOutsideWindow", "infoFrame"}) {
         hooks.state.remove(field);
     }
 }

@@ -5,6 +5,7 @@
 
 #include "app/AppScriptTarget.h"
 #include "app/CommandLine.h"
+#include "app/MainScreenLayout.h"
 #include "app/SceneRotation.h"
 #include "app/ScriptRunner.h"
 #include "app/UiOverlay.h"
@@ -74,6 +75,15 @@ int main(int argc, char** argv) {
     if (options.help) {
         std::fputs(commandLineHelp(), stdout);
         return 0;
+    }
+    if (!MainScreenLayout::screenHoldsSmallestLayout(static_cast<int>(options.screenWidth),
+                                                     static_cast<int>(options.screenHeight))) {
+        std::fprintf(stderr,
+                     "ondix: a %gx%g point screen is smaller than the smallest layout (%dx%d); "
+                     "refused\n",
+                     options.screenWidth, options.screenHeight, MainScreenLayout::kSmallestWidth,
+                     MainScreenLayout::kSmallestHeight);
+        return 2;
     }
     if (options.virtualTime) {
         platform::Clock::enableVirtual();

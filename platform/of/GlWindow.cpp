@@ -3,6 +3,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/of/Shell.h"
 #include "platform/of/WindowFit.h"
+#include "platform/of/ofImage.h"
 
 #include <SDL2/SDL_opengl.h>
 
@@ -13,6 +14,35 @@
 #include <string>
 
 namespace platform::of {
+
+namespace {
+
+// The app's icon from the bundle (drawn at several sizes; the desktop scales this one).
+constexpr const char* kWindowIcon = "OndixIcon_128.png";
+
+void setWindowIcon(SDL_Window* window) {
+    ofPixels pixels;
+    if (!ofLoadImage(pixels, kWindowIcon)) {
+        return; // logged by the loader; the window keeps the desktop's default icon
+    }
+    const int channels = pixels.getNumChannels();
+    if (channels != 3 && channels != 4) {
+        log("shell: window icon %s has %d channels; not used", kWindowIcon, channels);
+        return;
+    }
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+        pixels.getData(), pixels.getWidth(), pixels.getHeight(), channels * 8,
+        pixels.getWidth() * channels,
+        channels == 4 ? SDL_PIXELFORMAT_RGBA32 : SDL_PIXELFORMAT_RGB24);
+    if (surface == nullptr) {
+        log("shell: window icon not set (%s)", SDL_GetError());
+        return;
+    }
+    SDL_SetWindowIcon(window, surface); // SDL copies the pixels
+    SDL_FreeSurface(surface);
+}
+
+} // namespace
 
 namespace {
 
@@ -149,6 +179,7 @@ bool GlWindow::create(const ShellOptions& options, const ofiOSWindowSettings& se
         log("shell: cannot open a %dx%d window (%s)", w, h, SDL_GetError());
         return false;
     }
+    setWindowIcon(window_);
     context_ = SDL_GL_CreateContext(window_);
     if (context_ == nullptr) {
         log("shell: no OpenGL 2.1 compatibility context (%s)", SDL_GetError());

@@ -92,6 +92,17 @@ bool Application::canOpenURLs() const {
     return opener_ ? true : xdgOpenOnPath();
 }
 
+void Application::reportOpenerOnce() {
+    if (openerReported_) {
+        return;
+    }
+    openerReported_ = true;
+    if (!canOpenURLs()) {
+        platform::log("sharing and store pages unavailable: no xdg-open on PATH to open their "
+                      "addresses (Debian package xdg-utils)");
+    }
+}
+
 void Application::sendMemoryWarning() {
     ViewController::forEachLive([](ViewController& c) { c.didReceiveMemoryWarning(); });
 }

@@ -23,6 +23,9 @@ public:
     // Whether an address could be opened at all: an opener was set, or xdg-open is an
     // executable on PATH.
     bool canOpenURLs() const;
+    // Logs once per process, when nothing can open addresses, that sharing and the store pages
+    // are unavailable and why (the buttons then do nothing, as a missing service does).
+    void reportOpenerOnce();
 
     // Calls didReceiveMemoryWarning on every live view controller, oldest first (main
     // thread). The shell calls it along with its own memory-warning notification.
@@ -33,6 +36,7 @@ private:
     bool idleTimerDisabled_ = false;
     std::function<void(bool)> idleHandler_;
     std::function<bool(const std::string&)> opener_;
+    bool openerReported_ = false;
 };
 
 // Percent-encodes everything but unreserved characters (RFC 3986), for query values.

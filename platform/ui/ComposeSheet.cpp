@@ -116,26 +116,44 @@ void ComposeSheet::finish(ComposeResult result) {
     }
 }
 
+namespace {
+
+// The app's dark look: deep glass, ice-blue text and lines, amber for the action.
+constexpr Color kSheetGlass{0.035f, 0.05f, 0.09f, 0.97f};
+constexpr Color kIce{0.74f, 0.9f, 1.0f, 1.0f};
+constexpr Color kIceFaint{0.74f, 0.9f, 1.0f, 0.25f};
+constexpr Color kAmber{1.0f, 0.84f, 0.58f, 1.0f};
+constexpr Color kText{0.9f, 0.94f, 1.0f, 1.0f};
+
+} // namespace
+
 void ComposeSheet::loadView() {
     const Rect screen = Screen::main().bounds();
     auto backdrop = std::make_shared<View>(screen);
-    backdrop->setBackgroundColor({0, 0, 0, 0.4f});
+    backdrop->setBackgroundColor({0, 0, 0, 0.55f});
 
     const double w = std::min(320.0, screen.width() - 20.0);
     const double h = 220.0;
     auto sheet = std::make_shared<View>(Rect{(screen.width() - w) * 0.5, 60.0, w, h});
-    sheet->setBackgroundColor({0.97f, 0.97f, 0.97f, 1.0f});
+    sheet->setBackgroundColor(kSheetGlass);
     backdrop->addSubview(sheet);
+    auto border = std::make_shared<View>(Rect{0, 0, w, 1});
+    border->setBackgroundColor(kIceFaint);
+    sheet->addSubview(border);
+    auto rule = std::make_shared<View>(Rect{0, 44, w, 1});
+    rule->setBackgroundColor(kIceFaint);
+    sheet->addSubview(rule);
 
     auto title = std::make_shared<Label>(Rect{0, 0, w, 44});
     title->setText(serviceName(service_));
     title->setBold(true);
+    title->setTextColor(kIce);
     title->setTextAlignment(TextAlignment::Center);
     sheet->addSubview(title);
 
     auto cancelButton = std::make_shared<Button>(Rect{0, 0, 80, 44});
     cancelButton->setTitle("Cancel");
-    cancelButton->setTitleColor({0.0f, 0.48f, 1.0f, 1.0f});
+    cancelButton->setTitleColor(kIce);
     cancelButton->setFontSize(16);
     cancelButton->setId("composeCancel");
     cancelButton->addTarget([this](Object&) { cancel(); }, ControlEvent::TouchUpInside);
@@ -143,7 +161,7 @@ void ComposeSheet::loadView() {
 
     auto postButton = std::make_shared<Button>(Rect{w - 80, 0, 80, 44});
     postButton->setTitle("Post");
-    postButton->setTitleColor({0.0f, 0.48f, 1.0f, 1.0f});
+    postButton->setTitleColor(kAmber);
     postButton->setFontSize(16);
     postButton->setBold(true);
     postButton->setId("composePost");
@@ -154,6 +172,7 @@ void ComposeSheet::loadView() {
     auto text = std::make_shared<Label>(Rect{12, 52, w - 24 - imageSide, h - 52 - 40});
     text->setText(text_);
     text->setFontSize(14);
+    text->setTextColor(kText);
     text->setNumberOfLines(0);
     sheet->addSubview(text);
     if (image_) {
@@ -165,7 +184,7 @@ void ComposeSheet::loadView() {
     auto link = std::make_shared<Label>(Rect{12, h - 36, w - 24, 24});
     link->setText(url_);
     link->setFontSize(12);
-    link->setTextColor({0.0f, 0.48f, 1.0f, 1.0f});
+    link->setTextColor(kAmber);
     sheet->addSubview(link);
 
     setView(backdrop);

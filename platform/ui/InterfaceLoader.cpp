@@ -11,6 +11,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/View.h"
 #include "platform/ui/ViewController.h"
+#include "platform/ui/Window.h"
 
 #include <nlohmann/json.hpp>
 
@@ -437,6 +438,12 @@ InterfaceLoader::Result InterfaceLoader::loadFromString(std::string_view text,
     auto view = builder.build(*root, "view");
     if (!view || !builder.connect()) {
         return failure(fileName, builder.error);
+    }
+    // A screen's root view may ask for the whole screen: its subviews then follow their
+    // autoresizing from the file's own size to the screen's.
+    if (const Json* fills = find(*root, "fillsScreen");
+        fills && fills->is_boolean() && fills->get<bool>()) {
+        view->setFrame({{0, 0}, Screen::main().bounds().size});
     }
     builder.awake();
     Result r;

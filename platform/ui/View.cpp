@@ -8,6 +8,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <sstream>
+#include <string_view>
+#include <utility>
 
 namespace ui {
 
@@ -70,10 +74,52 @@ void View::setFrame(Rect frame) {
 }
 
 void View::setBounds(Rect bounds) {
+    const Size oldSize = bounds_.size;
     if (bounds.size != bounds_.size) {
         ++contentVersion_;
     }
     bounds_ = bounds;
+    if (bounds.size != oldSize) {
+        resizeSubviews(oldSize);
+    }
+}
+
+namespace {
+
+// One axis of an autoresizing step: the parts that are flexible share `delta` equally.
+void autoresizeAxis(double delta, bool flexibleLead, bool flexibleSize, bool flexibleTrail,
+                    double& origin, double& size) {
+    const int parts = int(flexibleLead) + int(flexibleSize) + int(flexibleTrail);
+    if (parts == 0 || delta == 0.0) {
+        return;
+    }
+    const double share = delta / parts;
+    if (flexibleLead) {
+        origin += share;
+    }
+    if (flexibleSize) {
+        size = std::max(0.0, size + share);
+    }
+}
+
+} // namespace
+
+void View::resizeSubviews(Size oldSize) {
+    const double dw = bounds_.width() - oldSize.width;
+    const double dh = bounds_.height() - oldSize.height;
+    for (const auto& sub : subviews_) {
+        const unsigned m = sub->autoresizingMask_;
+        if (m == kFlexibleNone) {
+            continue;
+        }
+        Rect f = sub->frame();
+        double x = f.origin.x, y = f.origin.y, w = f.width(), h = f.height();
+        autoresizeAxis(dw, m & kFlexibleLeftMargin, m & kFlexibleWidth, m & kFlexibleRightMargin, x,
+                       w);
+        autoresizeAxis(dh, m & kFlexibleTopMargin, m & kFlexibleHeight, m & kFlexibleBottomMargin,
+                       y, h);
+        sub->setFrame({x, y, w, h});
+    }
 }
 
 void View::setCenter(Point center) {
@@ -118,7 +164,7 @@ View* View::hitTest(Point point) {
             return hit;
         }
     }
-    return this;
+    return passesTouches_ ? nullptr : this;
 }
 
 bool View::pointInside(Point point) const {
@@ -303,6 +349,29 @@ void View::loadProperties(const InterfaceNode& node) {
     }
     if (auto v = node.boolean("userInteractionEnabled")) {
         setUserInteractionEnabled(*v);
+    }
+    if (auto v = node.boolean("passesTouchesThrough")) {
+        setPassesTouchesThrough(*v);
+    }
+    if (auto v = node.string("autoresizing")) {
+        // Words naming the flexible parts: "left right top bottom width height".
+        static constexpr std::pair<std::string_view, unsigned> kWords[] = {
+            {"left", kFlexibleLeftMargin},   {"width", kFlexibleWidth},
+            {"right", kFlexibleRightMargin}, {"top", kFlexibleTopMargin},
+            {"height", kFlexibleHeight},     {"bottom", kFlexibleBottomMargin}};
+        unsigned mask = kFlexibleNone;
+        std::istringstream words(*v);
+        for (std::string word; words >> word;) {
+            const auto* it = std::find_if(std::begin(kWords), std::end(kWords),
+                                          [&](const auto& w) { return w.first == word; });
+            if (it == std::end(kWords)) {
+                node.fail("autoresizing", "unknown part \"" + word +
+                                              "\" (left, right, top, bottom, width, height)");
+                return;
+            }
+            mask |= it->second;
+        }
+        setAutoresizingMask(mask);
     }
     if (auto v = node.color("backgroundColor")) {
         setBackgroundColor(*v);

@@ -65,6 +65,21 @@ public:
     Transform transform() const { return transform_; }
     void setTransform(const Transform& transform);
 
+    // How this view follows a change of its superview's size, as UIKit's autoresizing mask:
+    // the flexible parts of each axis (margins, size) share the change equally; with none
+    // flexible the view keeps its frame. Only the superview's own size changes apply it.
+    enum Autoresizing : unsigned {
+        kFlexibleNone = 0,
+        kFlexibleLeftMargin = 1u << 0,
+        kFlexibleWidth = 1u << 1,
+        kFlexibleRightMargin = 1u << 2,
+        kFlexibleTopMargin = 1u << 3,
+        kFlexibleHeight = 1u << 4,
+        kFlexibleBottomMargin = 1u << 5,
+    };
+    unsigned autoresizingMask() const { return autoresizingMask_; }
+    void setAutoresizingMask(unsigned mask) { autoresizingMask_ = mask; }
+
     // Look.
     float alpha() const { return alpha_; }
     void setAlpha(float alpha);
@@ -93,6 +108,10 @@ public:
     // or nullptr. Hidden views, views with alpha below 0.01 and views with interaction off
     // take none, nor does anything inside them; later subviews lie on top.
     virtual View* hitTest(Point point);
+    // A view that passes touches through takes none itself, only its subviews do (a layer of
+    // controls laid over others).
+    bool passesTouchesThrough() const { return passesTouches_; }
+    void setPassesTouchesThrough(bool passes) { passesTouches_ = passes; }
     virtual bool pointInside(Point point) const;
     Responder* nextResponder() const override;
 
@@ -190,6 +209,7 @@ private:
     friend class ViewController;
 
     std::shared_ptr<View> detachSubview(View* child);
+    void resizeSubviews(Size oldSize);
     void notifyWindowChange();
 
     Point center_;
@@ -199,6 +219,8 @@ private:
     Color backgroundColor_ = Color::clear();
     bool hidden_ = false;
     bool userInteractionEnabled_ = true;
+    bool passesTouches_ = false;
+    unsigned autoresizingMask_ = kFlexibleNone;
     int tag_ = 0;
     std::string id_;
 

@@ -35,9 +35,15 @@ TEST(HubInterfaceFile, EveryListedHeightHasItsOwnFileAndOthersTakeTheNearestSmal
         {2000, "ZQViewController-pad_pro", true},
         // Not in the table: the nearest smaller layout, or the smallest.
         {874, "ZQViewController-852", false},
-        {1180, "ZQViewController-pad", false},
-        {1365, "ZQViewController-pad", false},
         {400, "ZQViewController-480", false},
+        // Above 1024 the editor's large wheel: our layouts around it, corners while the keys
+        // leave no room under them, under the keys from 1130 on.
+        {1025, "ZQViewController-pad_pro_wheel_short", false},
+        {1080, "ZQViewController-pad_pro_wheel_short", false},
+        {1129, "ZQViewController-pad_pro_wheel_short", false},
+        {1130, "ZQViewController-pad_pro_wheel", false},
+        {1180, "ZQViewController-pad_pro_wheel", false},
+        {1365, "ZQViewController-pad_pro_wheel", false},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.height);

@@ -41,7 +41,8 @@ struct RegionStats {
     int amber = 0;  // warm pixels: red well above blue and bright
     double meanLuma = 0.0;
     double brightCentroidX = 0.0; // points; 0 when nothing is bright
-    double litMinX = 1e9;         // points: the extent of everything not dark (luminance > 60)
+    double litMinX =
+        1e9; // points: the extent of everything lit above the backdrop (luminance > 100)
     double litMaxX = -1e9;
     double litMiddle() const { return (litMinX + litMaxX) / 2.0; }
 };
@@ -70,7 +71,7 @@ public:
                     ++s.bright;
                     sumX += px / static_cast<double>(size_.scale);
                 }
-                if (luma > 60.0) {
+                if (luma > 100.0) {
                     s.litMinX = std::min(s.litMinX, px / static_cast<double>(size_.scale));
                     s.litMaxX = std::max(s.litMaxX, (px + 1) / static_cast<double>(size_.scale));
                 }
@@ -163,7 +164,7 @@ TEST_P(ScreenShotsTest, StartUpScreenShowsTheLogoCentredAndTheCreditBelowIt) {
     EXPECT_GT(logo.amber, 200) << "the amber piece";
     EXPECT_GT(credit.bright, 100) << "the credit";
     EXPECT_NEAR(credit.litMiddle(), half, 3.0) << "the credit's centre is at x = half";
-    EXPECT_LT(below.meanLuma, 12.0) << "nothing else: a dark screen";
+    EXPECT_LT(below.meanLuma, 40.0) << "nothing else: the dark backdrop";
 }
 
 TEST_P(ScreenShotsTest, InformationScreenShowsItsControlsAndTheSwitchFollowsATouch) {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
 #include <string>
 
 namespace art {
@@ -245,50 +247,132 @@ void drawPill(ArtCanvas& canvas, const Picture& picture) {
     cairo_pattern_destroy(spark);
 }
 
-void drawBackdrop(ArtCanvas& canvas, const Picture& picture) {
+void drawBackdrop(ArtCanvas& canvas, const Backdrop& backdrop) {
     cairo_t* cr = canvas.cr();
-    const double w = picture.width;
-    const double h = picture.height;
+    const double w = backdrop.picture.width;
+    const double h = backdrop.picture.height;
     const double unit = std::min(w, h) / 375.0;
+    const double cx = w / 2.0;
+    const double cy = h * backdrop.wheelY;
 
-    // An amber glow at the top, where the logo stands.
-    cairo_pattern_t* glow = cairo_pattern_create_radial(w / 2.0, 0.0, 0.0, w / 2.0, 0.0, h * 0.45);
-    cairo_pattern_add_color_stop_rgba(glow, 0.0, kGlow.r, kGlow.g, kGlow.b, 0.16);
+    // Deep glass, a little lighter round the wheel.
+    cairo_pattern_t* base =
+        cairo_pattern_create_radial(cx, cy, 0.0, cx, cy, std::hypot(w, h) * 0.6);
+    cairo_pattern_add_color_stop_rgb(base, 0.0, 0.055, 0.085, 0.15);
+    cairo_pattern_add_color_stop_rgb(base, 0.55, 0.025, 0.04, 0.075);
+    cairo_pattern_add_color_stop_rgb(base, 1.0, 0.008, 0.012, 0.028);
+    cairo_rectangle(cr, 0.0, 0.0, w, h);
+    cairo_set_source(cr, base);
+    cairo_fill(cr);
+    cairo_pattern_destroy(base);
+
+    // An amber glow where the logo stands.
+    cairo_pattern_t* glow =
+        cairo_pattern_create_radial(cx, backdrop.logoY, 0.0, cx, backdrop.logoY, w * 0.75);
+    cairo_pattern_add_color_stop_rgba(glow, 0.0, kGlow.r, kGlow.g, kGlow.b, 0.20);
     cairo_pattern_add_color_stop_rgba(glow, 1.0, kGlow.r, kGlow.g, kGlow.b, 0.0);
     cairo_rectangle(cr, 0.0, 0.0, w, h);
     cairo_set_source(cr, glow);
     cairo_fill(cr);
     cairo_pattern_destroy(glow);
 
-    // The wheel's rings, faint, round the middle of the screen.
-    const double cx = w / 2.0;
-    const double cy = h * 0.56;
-    const double rings[] = {0.34, 0.52, 0.78, 1.06};
-    for (std::size_t i = 0; i < std::size(rings); ++i) {
-        glowCircle(cr, cx, cy, w * rings[i], kIce, 0.6, 0.10 - 0.018 * i, 5.0 * unit);
+    // The wheel's rings, from the middle out past the corners.
+    const double reach = std::hypot(std::max(cx, w - cx), std::max(cy, h - cy));
+    for (int i = 0; i < 9; ++i) {
+        const double r = reach * (0.14 + 0.11 * i);
+        glowCircle(cr, cx, cy, r, kIce, 0.7, 0.16 - 0.012 * i, 5.0 * unit);
     }
+    // Ticks on two rings, and twelve sockets on the ring between them.
     cairo_save(cr);
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-    const double outer = w * rings[1];
-    for (int i = 0; i < 60; ++i) {
-        const double a = -M_PI / 2.0 + i * (M_PI / 30.0);
-        const double inner = outer - (i % 5 == 0 ? 9.0 : 4.0) * unit;
-        cairo_move_to(cr, cx + inner * std::cos(a), cy + inner * std::sin(a));
-        cairo_line_to(cr, cx + outer * std::cos(a), cy + outer * std::sin(a));
+    for (double ring : {0.36, 0.69}) {
+        const double outer = reach * ring;
+        for (int i = 0; i < 60; ++i) {
+            const double a = -M_PI / 2.0 + i * (M_PI / 30.0);
+            const double inner = outer - (i % 5 == 0 ? 12.0 : 5.0) * unit;
+            cairo_move_to(cr, cx + inner * std::cos(a), cy + inner * std::sin(a));
+            cairo_line_to(cr, cx + outer * std::cos(a), cy + outer * std::sin(a));
+        }
     }
-    cairo_set_source_rgba(cr, kIce.r, kIce.g, kIce.b, 0.09);
-    cairo_set_line_width(cr, 0.75);
+    cairo_set_source_rgba(cr, kIce.r, kIce.g, kIce.b, 0.16);
+    cairo_set_line_width(cr, 0.9);
     cairo_stroke(cr);
     cairo_restore(cr);
+    const double sockets = reach * 0.53;
+    for (int i = 0; i < 12; ++i) {
+        const double a = -M_PI / 2.0 + i * (M_PI / 6.0);
+        const double x = cx + sockets * std::cos(a);
+        const double y = cy + sockets * std::sin(a);
+        cairo_arc(cr, x, y, 22.0 * unit, 0.0, 2.0 * M_PI);
+        cairo_set_source_rgba(cr, 0.0, 0.0, 0.0, 0.22);
+        cairo_fill(cr);
+        glowCircle(cr, x, y, 22.0 * unit, i == 0 ? kGlow : kIce, 0.8, 0.20, 4.0 * unit);
+    }
 
-    // A darker floor, so the buttons at the bottom stand out.
-    cairo_pattern_t* floor = cairo_pattern_create_linear(0.0, h * 0.6, 0.0, h);
-    cairo_pattern_add_color_stop_rgba(floor, 0.0, 0.0, 0.0, 0.0, 0.0);
-    cairo_pattern_add_color_stop_rgba(floor, 1.0, 0.0, 0.0, 0.0, 0.35);
-    cairo_rectangle(cr, 0.0, h * 0.6, w, h * 0.4);
-    cairo_set_source(cr, floor);
+    // Specks of light, like the scenes' particles, from a fixed sequence.
+    std::uint32_t seed = 0x2545F491u ^ static_cast<std::uint32_t>(w * 131 + h);
+    auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<double>(seed >> 8) / static_cast<double>(1u << 24);
+    };
+    const int specks = static_cast<int>(w * h / 900.0);
+    for (int i = 0; i < specks; ++i) {
+        const double x = next() * w;
+        const double y = next() * h;
+        const double r = (0.4 + next() * 1.1) * unit;
+        const Rgb c = next() < 0.2 ? kGlow : kIce;
+        cairo_arc(cr, x, y, r, 0.0, 2.0 * M_PI);
+        cairo_set_source_rgba(cr, c.r, c.g, c.b, 0.06 + next() * 0.12); // below the lit text
+        cairo_fill(cr);
+    }
+
+    // A fine grain: smooth gradients band on 8-bit screens without it.
+    cairo_surface_t* target = cairo_get_target(cr);
+    cairo_surface_flush(target);
+    unsigned char* data = cairo_image_surface_get_data(target);
+    const int stride = cairo_image_surface_get_stride(target);
+    const int pw = cairo_image_surface_get_width(target);
+    const int ph = cairo_image_surface_get_height(target);
+    for (int y = 0; y < ph; ++y) {
+        for (int x = 0; x < pw; ++x) {
+            unsigned char* px = data + static_cast<std::ptrdiff_t>(y) * stride + x * 4;
+            const int grain = static_cast<int>(next() * 7.0) - 3;
+            for (int c = 0; c < 3; ++c) {
+                px[c] = static_cast<unsigned char>(std::clamp(px[c] + grain, 0, 255));
+            }
+        }
+    }
+    cairo_surface_mark_dirty(target);
+}
+
+void drawIcon(ArtCanvas& canvas, double side) {
+    cairo_t* cr = canvas.cr();
+    const double c = side / 2.0;
+    const double rim = side * 0.46;
+    const double line = std::max(1.0, side / 48.0);
+    cairo_arc(cr, c, c, rim, 0.0, 2.0 * M_PI);
+    glassFill(cr, c - rim, c + rim, 1.0);
+    cairo_new_path(cr);
+    glowCircle(cr, c, c, rim, kIce, line * 1.2, 0.95, side >= 48 ? line * 3.0 : 0.0);
+    const double sockets = rim * 0.7;
+    const double socket = std::max(1.0, rim * 0.13);
+    for (int i = 0; i < 12; ++i) {
+        const double a = -M_PI / 2.0 + i * (M_PI / 6.0);
+        cairo_arc(cr, c + sockets * std::cos(a), c + sockets * std::sin(a), socket, 0.0,
+                  2.0 * M_PI);
+        if (i == 0) {
+            cairo_set_source_rgba(cr, kGlow.r, kGlow.g, kGlow.b, 1.0);
+        } else {
+            cairo_set_source_rgba(cr, kIce.r, kIce.g, kIce.b, 0.75);
+        }
+        cairo_fill(cr);
+    }
+    cairo_move_to(cr, c, c);
+    cairo_line_to(cr, c, c - sockets + socket);
+    glowStroke(cr, kGlow, line * 1.4, 1.0, side >= 48 ? line * 2.0 : 0.0);
+    cairo_arc(cr, c, c, std::max(1.0, rim * 0.08), 0.0, 2.0 * M_PI);
+    cairo_set_source_rgba(cr, kIce.r, kIce.g, kIce.b, 1.0);
     cairo_fill(cr);
-    cairo_pattern_destroy(floor);
 }
 
 void drawSteamParticle(ArtCanvas& canvas) {
@@ -360,8 +444,17 @@ bool renderScreenArt(const std::filesystem::path& folder) {
     for (const Picture& pill : kPills) {
         ok = renderPicture(folder, pill, drawPill) && ok;
     }
-    for (const Picture& backdrop : kBackdrops) {
-        ok = renderPicture(folder, backdrop, drawBackdrop) && ok;
+    for (const Backdrop& backdrop : kBackdrops) {
+        ok = renderPicture(folder, backdrop.picture.name, backdrop.picture.width,
+                           backdrop.picture.height,
+                           [&](ArtCanvas& canvas) { drawBackdrop(canvas, backdrop); }) &&
+             ok;
+    }
+    for (int size : kIconSizes) {
+        ArtCanvas icon(size, 1);
+        drawIcon(icon, size);
+        ok =
+            icon.writePng((folder / ("OndixIcon_" + std::to_string(size) + ".png")).string()) && ok;
     }
     ArtCanvas steam(kSteamSide, 2);
     drawSteamParticle(steam);

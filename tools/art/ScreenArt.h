@@ -71,18 +71,32 @@ inline constexpr Picture kPills[] = {
 };
 void drawPill(ArtCanvas& canvas, const Picture& picture);
 
-// The information screen's backdrop: dark glass, faint rings of the wheel, an amber glow at
-// the top; its edges fade into the screen's background colour.
-inline constexpr Picture kBackdrops[] = {
-    {"infoBackdrop", 375.0, 667.0},
-    {"infoBackdrop_1024", 768.0, 1024.0},
+// Full-window backgrounds of the start-up and information screens, opaque and full-bleed:
+// deep glass with the wheel's rings, ticks and twelve sockets, an amber glow where the logo
+// stands and a fine grain. The screens' image views fill the window with them (aspect fill),
+// so each is drawn for the tallest screen of its interface file.
+struct Backdrop {
+    Picture picture;
+    double logoY;  // points from the top: the glow behind the logo
+    double wheelY; // the wheel's centre, as a share of the height
 };
-void drawBackdrop(ArtCanvas& canvas, const Picture& picture);
+inline constexpr Backdrop kBackdrops[] = {
+    {{"infoBackdrop", 430.0, 932.0}, 128.0, 0.56},
+    {{"infoBackdrop_1024", 1024.0, 1366.0}, 300.0, 0.56},
+    {{"startupBackdrop", 430.0, 932.0}, 140.0, 0.50},
+    {{"startupBackdrop_iPad", 768.0, 1024.0}, 140.0, 0.50},
+};
+void drawBackdrop(ArtCanvas& canvas, const Backdrop& backdrop);
 
 // One steam puff: soft, faint white, meant to be added up.
 inline constexpr double kSteamSide = 48.0;
 inline constexpr std::string_view kSteamFile = "steam-particle3@2x.png";
 void drawSteamParticle(ArtCanvas& canvas);
+
+// The app's icon: the wheel, small: a dark disc, a bright rim, twelve sockets and the pointer's
+// amber beam to the first. Drawn at each size on its own pixel grid ("OndixIcon_SIZE.png").
+inline constexpr int kIconSizes[] = {16, 32, 48, 64, 128, 256};
+void drawIcon(ArtCanvas& canvas, double side);
 
 // Writes every picture above into `folder` at scales 1 and 2 (the steam puff only at 2, as its
 // name says); false when one could not be written.

@@ -10,6 +10,7 @@ namespace {
 constexpr Rgb kIce{0.74, 0.90, 1.0};
 constexpr Rgb kGlow{1.0, 0.84, 0.58};
 constexpr int kSlots = 12;
+constexpr double kSlotNumberPoints = 11.0; // on the 300-point phone wheel
 
 double slotAngle(int slot) {
     return -M_PI / 2.0 + slot * (M_PI / 6.0);
@@ -17,9 +18,10 @@ double slotAngle(int slot) {
 
 void darkGlass(cairo_t* cr, double c, double radius) {
     cairo_pattern_t* glass = cairo_pattern_create_radial(c, c * 0.8, 0.0, c, c, radius);
-    cairo_pattern_add_color_stop_rgba(glass, 0.0, 0.07, 0.10, 0.16, 0.50);
-    cairo_pattern_add_color_stop_rgba(glass, 0.7, 0.03, 0.05, 0.09, 0.58);
-    cairo_pattern_add_color_stop_rgba(glass, 1.0, 0.01, 0.02, 0.04, 0.70);
+    // Nearly opaque: the scenes' lines must not run through the slots and numbers.
+    cairo_pattern_add_color_stop_rgba(glass, 0.0, 0.07, 0.10, 0.16, 0.90);
+    cairo_pattern_add_color_stop_rgba(glass, 0.7, 0.03, 0.05, 0.09, 0.93);
+    cairo_pattern_add_color_stop_rgba(glass, 1.0, 0.01, 0.02, 0.04, 0.96);
     cairo_new_path(cr);
     cairo_arc(cr, c, c, radius, 0.0, 2.0 * M_PI);
     cairo_set_source(cr, glass);
@@ -46,7 +48,11 @@ void ticks(cairo_t* cr, double c, double outer, double unit) {
 }
 
 void socket(cairo_t* cr, double x, double y, double radius, bool first) {
+    // An opaque dark well first, so a key's label reads the same over every scene.
     cairo_new_path(cr);
+    cairo_arc(cr, x, y, radius, 0.0, 2.0 * M_PI);
+    cairo_set_source_rgba(cr, 0.015, 0.025, 0.05, 1.0);
+    cairo_fill(cr);
     cairo_pattern_t* well = cairo_pattern_create_radial(x, y - radius * 0.4, 0.0, x, y, radius);
     cairo_pattern_add_color_stop_rgba(well, 0.0, 1.0, 1.0, 1.0, 0.07);
     cairo_pattern_add_color_stop_rgba(well, 1.0, 1.0, 1.0, 1.0, 0.02);
@@ -64,7 +70,7 @@ void socket(cairo_t* cr, double x, double y, double radius, bool first) {
 void slotNumber(cairo_t* cr, double x, double y, int number, double size, double alpha) {
     const std::string text = std::to_string(number);
     cairo_new_path(cr);
-    cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+    cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
     cairo_set_font_size(cr, size);
     cairo_text_extents_t extents;
     cairo_text_extents(cr, text.c_str(), &extents);
@@ -82,7 +88,8 @@ void drawWheelFace(ArtCanvas& canvas, const WheelGeometry& wheel) {
     const double unit = wheel.diameter / 300.0;
     const double rim = c - 5.0 * unit;
     const double socketRadius = wheel.slotSize() / 2.0 - 1.0;
-    const double innerRing = wheel.slotRadius() - wheel.slotSize() / 2.0 - 14.0 * unit;
+    // Inside the slot numbers, which are at least 11 points high on the phone wheel.
+    const double innerRing = wheel.slotRadius() - wheel.slotSize() / 2.0 - 22.0 * unit;
 
     darkGlass(cr, c, rim);
 
@@ -108,9 +115,9 @@ void drawWheelFace(ArtCanvas& canvas, const WheelGeometry& wheel) {
         const double y = c + wheel.slotRadius() * std::sin(a);
         socket(cr, x, y, socketRadius, slot == 0);
         // The play order, small, between the socket and the inner ring.
-        const double numberRadius = wheel.slotRadius() - wheel.slotSize() / 2.0 - 7.0 * unit;
+        const double numberRadius = wheel.slotRadius() - wheel.slotSize() / 2.0 - 11.0 * unit;
         slotNumber(cr, c + numberRadius * std::cos(a), c + numberRadius * std::sin(a), slot + 1,
-                   7.0 * unit, slot == 0 ? 0.7 : 0.42);
+                   kSlotNumberPoints * unit, slot == 0 ? 1.0 : 0.85);
     }
 
     // A small bead on the rim marks where the row begins.
