@@ -276,6 +276,9 @@ TEST_F(JackOutputTest, ServerAt48kHzPlaysAKnownNoteAtItsPitchAndLevel) {
     if (!c) {
         GTEST_SKIP() << skip_;
     }
+    // Dry: the delays' times come from random(), so a second graph would echo elsewhere.
+    c->audioData()->setMixL(0.0f);
+    c->audioData()->setMixR(0.0f);
     c->auStart();
     ASSERT_TRUE(c->isAuStarting());
     auto capture = JackCapture::open(3.0);
@@ -290,6 +293,8 @@ TEST_F(JackOutputTest, ServerAt48kHzPlaysAKnownNoteAtItsPitchAndLevel) {
 
     // The same note rendered at the engine's own rate, with no device in between.
     auto reference = makeController();
+    reference->audioData()->setMixL(0.0f);
+    reference->audioData()->setMixR(0.0f);
     reference->audioData()->sampler->noteOn(60, 1.4f, 0.8f);
     std::vector<float> refL(173 * 512); // two seconds, in whole render calls
     std::vector<float> refR(refL.size());
