@@ -27,14 +27,6 @@ DeviceFeed::DeviceFeed(unsigned deviceRate) : deviceRate_(deviceRate) {
     const soxr_quality_spec_t quality = soxr_quality_spec(SOXR_HQ, 0);
     const soxr_runtime_spec_t runtime = soxr_runtime_spec(1); // no threads of its own
     resampler_ = soxr_create(kEngineRate, deviceRate_, 2, &error, &io, &quality, &runtime);
-    if (resampler_ != nullptr) {
-        error = soxr_set_input_fn(
-            resampler_,
-            [](void* self, soxr_in_t* data, std::size_t frames) {
-                return resamplerInput(self, reinterpret_cast<const float**>(data), frames);
-            },
-            this, kBlockFrames);
-    }
     if (error != nullptr) {
         log("audio: no resampler from %u Hz to %u Hz (%s); the output stays silent", kEngineRate,
             deviceRate_, error);
@@ -43,13 +35,19 @@ DeviceFeed::DeviceFeed(unsigned deviceRate) : deviceRate_(deviceRate) {
         silenced_.store(true);
         return;
     }
-    // soxr sets up its filters and buffers on the first pulls: let that happen here, on
-    // silence, rather than on the render thread.
-    warmingUp_ = true;
-    for (int i = 0; i < 8; ++i) {
-        soxr_output(resampler_, output_.data(), kMaxRequest);
+    // Room for what one block gives, with margin, so soxr never holds output back.
+    output_.assign(2 * (4 * kBlockFrames * deviceRate_ / kEngineRate + 64), 0.0f);
+    // soxr sets up its filters and grows its buffers over the first calls: let that happen
+    // here, on silence, rather than on the render thread. Every later call is the same size,
+    // so its buffers have reached their size after a few cycles of the rate ratio's pattern.
+    interleaved_.fill(0.0f);
+    for (int i = 0; i < 512; ++i) {
+        std::size_t in = 0;
+        std::size_t out = 0;
+        soxr_process(resampler_, interleaved_.data(), kBlockFrames, &in, output_.data(),
+                     output_.size() / 2, &out);
     }
-    warmingUp_ = false;
+    outputFrames_ = outputUsed_ = 0;
 }
 
 DeviceFeed::~DeviceFeed() {
@@ -85,29 +83,28 @@ bool DeviceFeed::silence(double seconds) {
 }
 
 void DeviceFeed::render(float* left, float* right, unsigned frames) {
-    if (resampler_ != nullptr) {
-        for (unsigned done = 0; done < frames;) {
-            const unsigned n = std::min(frames - done, kMaxRequest);
-            // Interleaved: soxr 0.1.3 crashes writing split channels from an input function.
-            const std::size_t got = soxr_output(resampler_, output_.data(), n);
-            for (std::size_t i = 0; i < n; ++i) {
-                // Short only if the input ran dry, which it never does: silence, not garbage.
-                left[done + i] = i < got ? output_[2 * i] : 0.0f;
-                right[done + i] = i < got ? output_[2 * i + 1] : 0.0f;
-            }
-            done += n;
-        }
-        return;
-    }
     for (unsigned done = 0; done < frames;) {
-        if (used_ == kBlockFrames) {
-            nextBlock();
+        if (resampler_ == nullptr) {
+            if (used_ == kBlockFrames) {
+                nextBlock();
+            }
+            const unsigned n = std::min(frames - done, kBlockFrames - used_);
+            std::memcpy(left + done, left_.data() + used_, sizeof(float) * n);
+            std::memcpy(right + done, right_.data() + used_, sizeof(float) * n);
+            used_ += n;
+            done += n;
+            continue;
         }
-        const unsigned n = std::min(frames - done, kBlockFrames - used_);
-        std::memcpy(left + done, left_.data() + used_, sizeof(float) * n);
-        std::memcpy(right + done, right_.data() + used_, sizeof(float) * n);
-        used_ += n;
-        done += n;
+        if (outputUsed_ == outputFrames_) {
+            resampleBlock();
+        }
+        const std::size_t n = std::min<std::size_t>(frames - done, outputFrames_ - outputUsed_);
+        for (std::size_t i = 0; i < n; ++i) {
+            left[done + i] = output_[2 * (outputUsed_ + i)];
+            right[done + i] = output_[2 * (outputUsed_ + i) + 1];
+        }
+        outputUsed_ += n;
+        done += static_cast<unsigned>(n);
     }
 }
 
@@ -116,24 +113,20 @@ void DeviceFeed::nextBlock() {
     used_ = 0;
 }
 
-std::size_t DeviceFeed::resamplerInput(void* self, const float** data, std::size_t frames) {
-    auto& feed = *static_cast<DeviceFeed*>(self);
-    if (feed.warmingUp_) {
-        feed.interleaved_.fill(0.0f);
-        *data = feed.interleaved_.data();
-        return std::min<std::size_t>(frames, kBlockFrames);
+// One engine block through the resampler, always in whole: what it gives (nothing while its
+// filter fills at the very start) is handed out before the next block.
+void DeviceFeed::resampleBlock() {
+    nextBlock();
+    for (unsigned i = 0; i < kBlockFrames; ++i) {
+        interleaved_[2 * i] = left_[i];
+        interleaved_[2 * i + 1] = right_[i];
     }
-    if (feed.used_ == kBlockFrames) {
-        feed.nextBlock();
-        for (unsigned i = 0; i < kBlockFrames; ++i) {
-            feed.interleaved_[2 * i] = feed.left_[i];
-            feed.interleaved_[2 * i + 1] = feed.right_[i];
-        }
-    }
-    const auto n = static_cast<unsigned>(std::min<std::size_t>(frames, kBlockFrames - feed.used_));
-    *data = feed.interleaved_.data() + 2 * feed.used_;
-    feed.used_ += n;
-    return n;
+    std::size_t in = 0;
+    std::size_t out = 0;
+    soxr_process(resampler_, interleaved_.data(), kBlockFrames, &in, output_.data(),
+                 output_.size() / 2, &out);
+    outputFrames_ = out;
+    outputUsed_ = 0;
 }
 
 } // namespace platform

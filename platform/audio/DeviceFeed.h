@@ -2,6 +2,8 @@
 
 #include <array>
 #include <atomic>
+#include <cstddef>
+#include <vector>
 
 typedef struct soxr* soxr_t;
 
@@ -9,8 +11,8 @@ namespace platform {
 
 // Feeds a device of any rate and any buffer size from the engine, which always renders
 // 44100 Hz in calls of kBlockFrames frames (its smoothers advance once per call, so the
-// call size is part of the sound). At another device rate the blocks go through a libsoxr
-// resampler. Built and destroyed on the main thread; fill() runs on the device's thread.
+// call size is part of the sound). At another device rate each block goes through a libsoxr
+// resampler whole. Built and destroyed on the main thread; fill() runs on the device's thread.
 class DeviceFeed {
 public:
     static constexpr unsigned kBlockFrames = 512;
@@ -36,18 +38,16 @@ public:
 private:
     void render(float* left, float* right, unsigned frames);
     void nextBlock();
-    static std::size_t resamplerInput(void* self, const float** data, std::size_t frames);
+    void resampleBlock();
 
     unsigned deviceRate_;
     soxr_t resampler_ = nullptr;
-    bool warmingUp_ = false;
     std::array<float, kBlockFrames> left_{};
     std::array<float, kBlockFrames> right_{};
     std::array<float, 2 * kBlockFrames> interleaved_{};
-    // soxr_output is asked for at most kMaxRequest frames at a time: its buffers grow to the
-    // largest request, so a bounded request keeps them at the size the warm-up gave them.
-    static constexpr unsigned kMaxRequest = 512;
-    std::array<float, 2 * kMaxRequest> output_{};
+    std::vector<float> output_; // the resampled frames of the latest block, interleaved
+    std::size_t outputFrames_ = 0;
+    std::size_t outputUsed_ = 0;
     unsigned used_ = kBlockFrames; // frames of the current block already handed out
 
     std::atomic<bool> silenced_{false};
