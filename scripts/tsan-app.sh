@@ -19,7 +19,7 @@ jackd_pid=
 start_jackd() {
   jackd -n "$JACK_DEFAULT_SERVER" --no-realtime -d dummy -r 48000 -p 512 >>"$work/jackd.log" 2>&1 &
   jackd_pid=$!
-  jack_wait -s "$JACK_DEFAULT_SERVER" -w -t 10 >/dev/null
+  jack_wait -s "$JACK_DEFAULT_SERVER" -w -t 10 >/dev/null 2>&1
 }
 cleanup() {
   [ -n "$jackd_pid" ] && kill "$jackd_pid" 2>/dev/null && wait "$jackd_pid" 2>/dev/null
@@ -65,8 +65,11 @@ status=0
 wait "$app" || status=$?
 reports=$(grep -c "WARNING: ThreadSanitizer" "$work/app.log" || true)
 running=$(grep -o '"audioRunning": *[a-z]*' "$work/end.json" 2>/dev/null || echo none)
-echo "tsan-app: $cycles cycles, exit $status, $reports ThreadSanitizer reports, end: $running"
-if [ "$status" -ne 0 ] || [ "$reports" -ne 0 ] || [ "$running" != '"audioRunning": true' ]; then
+lost=$(grep -c "the JACK server shut down" "$work/app.log" || true)
+echo "tsan-app: $cycles cycles, exit $status, $reports ThreadSanitizer reports," \
+  "server loss seen $lost time(s), end: $running"
+if [ "$status" -ne 0 ] || [ "$reports" -ne 0 ] || [ "$lost" -ne 1 ] ||
+  [ "$running" != '"audioRunning": true' ]; then
   grep -v "^audio: render callback" "$work/app.log" | tail -n 200 >&2
   exit 1
 fi
