@@ -29,23 +29,26 @@ trap cleanup EXIT
 start_jackd
 
 # Each cycle: the start button (the patch starts), an interruption (the output stops and the
-# hub stops the patch), activate (the output starts), background (stopped patch: the output
-# stops), activate (it starts again).
+# hub stops the patch), activate (nothing: the app is active), background (stopped patch: the
+# output stops), activate (it starts). Under ThreadSanitizer the main thread is slow, so
+# commands bunch up; half-way and at the end, a pause lets everything posted settle first.
+# Half-way the output is started and the state written; the server is killed in the pause.
 {
   echo "at 0.1 wait-loaded"
+  t=1
   for ((i = 0; i < cycles; i++)); do
-    t=$(awk -v i="$i" 'BEGIN { print 1 + i * 0.6 }')
     awk -v t="$t" 'BEGIN {
       printf "at %.2f tap startButton\nat %.2f interrupt-audio\nat %.2f activate\n", t, t + 0.15, t + 0.3
       printf "at %.2f background\nat %.2f activate\n", t + 0.4, t + 0.5 }'
+    t=$(awk -v t="$t" 'BEGIN { print t + 0.6 }')
     if [ "$i" -eq $((cycles / 2)) ]; then
-      awk -v t="$t" -v f="$work/half.json" 'BEGIN { printf "at %.2f state %s\n", t + 0.55, f }'
+      awk -v t="$t" -v f="$work/half.json" 'BEGIN {
+        printf "at %.2f background\nat %.2f activate\nat %.2f state %s\n", t + 1, t + 1.1, t + 1.3, f }'
+      t=$(awk -v t="$t" 'BEGIN { print t + 4 }')
     fi
   done
-  end=$(awk -v c="$cycles" 'BEGIN { print 1 + c * 0.6 }')
-  # Time for the restarted server to be found, then one more start and the final state.
-  awk -v t="$end" -v f="$work/end.json" 'BEGIN {
-    printf "at %.2f activate\nat %.2f state %s\nat %.2f quit\n", t + 2, t + 2.5, f, t + 3 }'
+  awk -v t="$t" -v f="$work/end.json" 'BEGIN {
+    printf "at %.2f background\nat %.2f activate\nat %.2f state %s\nat %.2f quit\n", t + 2, t + 2.1, t + 2.6, f, t + 3 }'
 } >"$work/script.txt"
 
 export TSAN_OPTIONS="suppressions=$PWD/scripts/tsan-app.supp halt_on_error=0 exitcode=66 second_deadlock_stack=1"
