@@ -56,6 +56,7 @@ bool JackOutputUnit::fail(std::string reason) {
 
 bool JackOutputUnit::start() {
     failure_.clear();
+    closing_.store(false, std::memory_order_release);
     client_ = openQuietly(kClientName);
     if (client_ == nullptr) {
         return fail("no JACK server answers");
@@ -107,6 +108,7 @@ void JackOutputUnit::stop() {
         feed_.reset();
         return;
     }
+    closing_.store(true, std::memory_order_release); // our own close is no lost server
     jack_deactivate(client_);
     jack_client_close(client_);
     client_ = nullptr;
@@ -126,7 +128,9 @@ int JackOutputUnit::process(unsigned frames, void* self) {
 void JackOutputUnit::shutdown(int /*code*/, const char* /*reason*/, void* self) {
     auto& unit = *static_cast<JackOutputUnit*>(self);
     unit.serverGone_.store(true, std::memory_order_release);
-    unit.relay_.signal("the JACK server shut down");
+    if (!unit.closing_.load(std::memory_order_acquire)) {
+        unit.relay_.signal("the JACK server shut down");
+    }
 }
 
 } // namespace platform

@@ -38,6 +38,7 @@ private:
     jack_port_t* ports_[2] = {nullptr, nullptr};
     std::unique_ptr<DeviceFeed> feed_;
     std::atomic<bool> serverGone_{false};
+    std::atomic<bool> closing_{false};
     std::string failure_;
 };
 
