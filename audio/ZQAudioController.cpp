@@ -23,10 +23,8 @@ void ZQAudioController::setupAudio() {
 }
 
 void ZQAudioController::auStart() {
-    if (audioData_ && au_) {
-        au_->startOutputAudio(&renderTrampoline, audioData_.get());
-    }
-    isAuStarting_ = true;
+    // NO when no output would start (logged): the next activation or start press tries again.
+    isAuStarting_ = audioData_ && au_ && au_->startOutputAudio(&renderTrampoline, audioData_.get());
 }
 
 void ZQAudioController::auStop() {

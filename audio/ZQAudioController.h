@@ -24,8 +24,9 @@ public:
     ZQAudioController& operator=(const ZQAudioController&) = delete;
 
     void setupAudio();
-    // Starts a new output unit rendering the graph. YES afterwards even when no device
-    // answered (the output is then silent).
+    // Starts a new output unit rendering the graph. isAuStarting is YES afterwards, also when
+    // no device answered at all (the graph then renders at a device's pace, unheard), and NO
+    // when a device answered but no output would start.
     void auStart();
     // Stops and disposes the unit; harmless when there is none.
     void auStop();

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds and runs every test: the Release build against a JACK
-# server on the dummy driver, the unit tests again under ASan+UBSan, the thread hand-over
-# under ThreadSanitizer, then the benchmarks (which report and never fail), and last each fuzz
+# server on the dummy driver, the unit tests again under ASan+UBSan (and one JACK server kill
+# and restart), the thread hand-over and a short run of the whole app under ThreadSanitizer,
+# then the benchmarks (which report and never fail), and last each fuzz
 # target for a bounded time from its corpus.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -32,8 +33,13 @@ fi
 
 echo "== unit tests under ASan+UBSan"
 ASAN_OPTIONS=detect_leaks=1 ctest --test-dir build-asan -L unit --output-on-failure --timeout 300 -j"$jobs"
+echo "== a JACK server killed under the output, under ASan"
+ASAN_OPTIONS=detect_leaks=1 ctest --test-dir build-asan -R 'audio\.JackOutputTest\.ServerKilled' \
+  --output-on-failure --timeout 300
 echo "== thread hand-over under ThreadSanitizer"
 TSAN_OPTIONS=halt_on_error=1 ctest --test-dir build-tsan -L tsan --output-on-failure --timeout 300
+echo "== the whole app under ThreadSanitizer: a few output stop cycles, one server kill"
+./scripts/tsan-app.sh 4
 echo "== all tests (Release)"
 ctest --test-dir build --output-on-failure --timeout 300 -j"$jobs"
 echo "== fuzzing: every reader of outside input, from its corpus, 40 s a target"

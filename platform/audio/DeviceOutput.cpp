@@ -1,7 +1,8 @@
 #include "platform/audio/DeviceOutput.h"
 
+#include "platform/audio/DeviceFeed.h"
 #include "platform/audio/InterruptionRelay.h"
-#include "platform/audio/JackServerWatch.h"
+#include "platform/audio/JackOutputUnit.h"
 #include "platform/audio/OutputAudio.h"
 #include "platform/foundation/Log.h"
 
@@ -18,8 +19,8 @@ namespace platform {
 
 namespace {
 
-constexpr unsigned kSampleRate = 44100;
 constexpr unsigned kChannels = 2;
+constexpr double kDrainSeconds = 2.0;
 constexpr unsigned kPreferredFrames = 512;
 
 // alsa-lib prints its configuration errors straight to stderr while a machine without a
@@ -34,6 +35,9 @@ public:
 private:
     static void ignore(const char*, int, const char*, int, const char*, ...) {}
 };
+
+constexpr std::array<RtAudio::Api, 3> kOrder{RtAudio::UNIX_JACK, RtAudio::LINUX_PULSE,
+                                             RtAudio::LINUX_ALSA};
 
 // RtAudio's error callback carries no user data; one device stream runs at a time.
 std::atomic<InterruptionRelay*> activeRelay{nullptr};
@@ -71,6 +75,17 @@ unsigned pickOutputDevice(RtAudio& audio) {
     throw RtAudioError("no device with two output channels", RtAudioError::INVALID_DEVICE);
 }
 
+// The engine's rate when the device offers it, else the device's own: DeviceFeed converts.
+unsigned pickRate(const RtAudio::DeviceInfo& info) {
+    for (unsigned rate : info.sampleRates) {
+        if (rate == DeviceFeed::kEngineRate) {
+            return rate;
+        }
+    }
+    return info.preferredSampleRate != 0 ? info.preferredSampleRate : DeviceFeed::kEngineRate;
+}
+
+// PulseAudio and ALSA through RtAudio (JACK has a client of its own, JackOutputUnit).
 class DeviceOutputUnit final : public OutputUnit {
 public:
     DeviceOutputUnit(RtAudio::Api api, std::function<void(const char*)> onInterruption)
@@ -79,23 +94,24 @@ public:
 
     bool start() override;
     void stop() override;
+    const char* failure() const override { return failure_.c_str(); }
 
 private:
-    void closeAfterServerShutdown();
-
     RtAudio::Api api_;
     InterruptionRelay relay_;
     std::unique_ptr<RtAudio> audio_;
-    std::unique_ptr<JackServerWatch> watch_;
+    std::unique_ptr<DeviceFeed> feed_;
+    std::string failure_;
 };
 
 bool DeviceOutputUnit::start() {
     QuietAlsa quiet;
+    failure_.clear();
     try {
         audio_ = std::make_unique<RtAudio>(api_);
         audio_->showWarnings(false);
-        if (api_ == RtAudio::UNIX_JACK) {
-            watch_ = JackServerWatch::open(relay_);
+        if (audio_->getCurrentApi() != api_) {
+            throw RtAudioError("not built into RtAudio", RtAudioError::INVALID_USE);
         }
         RtAudio::StreamParameters params;
         params.deviceId = pickOutputDevice(*audio_);
@@ -108,16 +124,16 @@ bool DeviceOutputUnit::start() {
         }
         options.numberOfBuffers = 4;
         options.streamName = "Ondix";
-        unsigned frames = kPreferredFrames;
-        audio_->openStream(&params, nullptr, RTAUDIO_FLOAT32, kSampleRate, &frames,
-                           &outputRenderCallback, nullptr, &options, &onRtAudioError);
+        feed_ = std::make_unique<DeviceFeed>(pickRate(audio_->getDeviceInfo(params.deviceId)));
+        unsigned frames = DeviceFeed::kBlockFrames;
+        audio_->openStream(&params, nullptr, RTAUDIO_FLOAT32, feed_->deviceRate(), &frames,
+                           &outputRenderCallback, feed_.get(), &options, &onRtAudioError);
         audio_->startStream();
         if (!audio_->isStreamRunning()) {
             throw RtAudioError("the stream did not start", RtAudioError::SYSTEM_ERROR);
         }
     } catch (const RtAudioError& e) {
-        log("audio: cannot start the %s output (%s); the output stays silent", deviceApiName(api_),
-            e.getMessage().c_str());
+        failure_ = e.getMessage();
         stop();
         return false;
     }
@@ -128,44 +144,26 @@ bool DeviceOutputUnit::start() {
 void DeviceOutputUnit::stop() {
     InterruptionRelay* expected = &relay_;
     activeRelay.compare_exchange_strong(expected, nullptr, std::memory_order_acq_rel);
+    if (feed_ && !feed_->silence(kDrainSeconds)) {
+        log("audio: a render call has run for %.0f s; the %s output waits for it to end",
+            kDrainSeconds, deviceApiName(api_));
+        feed_->silence(1e9);
+    }
     if (audio_) {
-        if (watch_ && watch_->serverGone()) {
-            closeAfterServerShutdown();
-        } else {
-            QuietAlsa quiet;
-            try {
-                if (audio_->isStreamRunning()) {
-                    audio_->abortStream(); // ends the callbacks now, without draining
-                }
-                if (audio_->isStreamOpen()) {
-                    audio_->closeStream();
-                }
-            } catch (const RtAudioError& e) {
-                log("audio: stopping the %s output: %s", deviceApiName(api_),
-                    e.getMessage().c_str());
+        QuietAlsa quiet;
+        try {
+            if (audio_->isStreamRunning()) {
+                audio_->abortStream(); // the callbacks write silence now: no drain needed
             }
-            audio_.reset();
+            if (audio_->isStreamOpen()) {
+                audio_->closeStream();
+            }
+        } catch (const RtAudioError& e) {
+            log("audio: stopping the %s output: %s", deviceApiName(api_), e.getMessage().c_str());
         }
+        audio_.reset();
     }
-    watch_.reset();
-}
-
-// When the JACK server goes, RtAudio closes the stream by itself on a thread of its own.
-// Closing it from here as well would free it twice, so wait for that close to finish before
-// the RtAudio object goes.
-void DeviceOutputUnit::closeAfterServerShutdown() {
-    using namespace std::chrono_literals;
-    const auto deadline = std::chrono::steady_clock::now() + 2s;
-    while (audio_->isStreamOpen() && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(5ms);
-    }
-    if (audio_->isStreamOpen()) {
-        log("audio: the JACK stream did not close after the server shut down; it is abandoned");
-        (void)audio_.release(); // still in RtAudio's hands: deleting it would race its close
-        return;
-    }
-    std::this_thread::sleep_for(20ms); // let RtAudio's closing thread leave its last line
-    audio_.reset();
+    feed_.reset();
 }
 
 } // namespace
@@ -183,11 +181,26 @@ const char* deviceApiName(int api) {
     }
 }
 
+std::vector<int> deviceApisFrom(int api) {
+    std::vector<int> apis;
+    for (RtAudio::Api each : kOrder) {
+        if (each == api || !apis.empty()) {
+            apis.push_back(each);
+        }
+    }
+    return apis;
+}
+
 int chooseDeviceApi() {
-    static constexpr std::array<RtAudio::Api, 3> kOrder{RtAudio::UNIX_JACK, RtAudio::LINUX_PULSE,
-                                                        RtAudio::LINUX_ALSA};
     QuietAlsa quiet;
     for (RtAudio::Api api : kOrder) {
+        if (api == RtAudio::UNIX_JACK) {
+            if (jackServerAnswers()) {
+                log("audio: output through %s", deviceApiName(api));
+                return api;
+            }
+            continue;
+        }
         try {
             RtAudio audio(api);
             audio.showWarnings(false);
@@ -206,6 +219,9 @@ int chooseDeviceApi() {
 
 std::unique_ptr<OutputUnit> makeDeviceOutputUnit(int api,
                                                  std::function<void(const char*)> onInterruption) {
+    if (api == RtAudio::UNIX_JACK) {
+        return std::make_unique<JackOutputUnit>(std::move(onInterruption));
+    }
     return std::make_unique<DeviceOutputUnit>(static_cast<RtAudio::Api>(api),
                                               std::move(onInterruption));
 }

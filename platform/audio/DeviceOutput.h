@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace platform {
 
@@ -11,6 +12,8 @@ namespace platform {
 // Returns the first that answers (an RtAudio::Api value), or -1 when none does; logs one line
 // either way.
 int chooseDeviceApi();
+// `api` and the backends after it in that order (empty for -1).
+std::vector<int> deviceApisFrom(int api);
 // "jack", "pulse", "alsa" or "none".
 const char* deviceApiName(int api);
 

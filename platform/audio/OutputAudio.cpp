@@ -1,6 +1,7 @@
 #include "platform/audio/OutputAudio.h"
 
 #include "platform/audio/AudioOutputConfig.h"
+#include "platform/audio/DeviceFeed.h"
 #include "platform/audio/DeviceOutput.h"
 #include "platform/audio/OutputUnit.h"
 #include "platform/audio/PacedOutputUnit.h"
@@ -12,8 +13,10 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 
 namespace platform {
 
@@ -47,6 +50,13 @@ void stopOutputAtExit() {
     sharedWav().close();
 }
 
+std::function<void(const char*)> interruptionHandler(std::weak_ptr<OutputAudio*> holder) {
+    return [holder](const char* reason) {
+        log("audio: %s; the output stops", reason);
+        reportInterruption(holder);
+    };
+}
+
 } // namespace
 
 void renderInto(float* left, float* right, unsigned frames) {
@@ -64,8 +74,12 @@ void renderInto(float* left, float* right, unsigned frames) {
 }
 
 int outputRenderCallback(void* outputBuffer, void* /*inputBuffer*/, unsigned int frames,
-                         double /*streamTime*/, unsigned int /*status*/, void* /*userData*/) {
+                         double /*streamTime*/, unsigned int /*status*/, void* userData) {
     auto* buffer = static_cast<float*>(outputBuffer);
+    if (auto* feed = static_cast<DeviceFeed*>(userData)) {
+        feed->fill(buffer, buffer + frames, frames); // device units: any rate, any size
+        return 0;
+    }
     const RenderTimer::Scope timing(frames);
     renderInto(buffer, buffer + frames, frames);
     return 0;
@@ -153,24 +167,46 @@ void OutputAudio::createOutputUnit() {
         unit = std::make_unique<PacedOutputUnit>(nullptr);
         return;
     }
-    std::weak_ptr<OutputAudio*> holder = self_;
-    unit = makeDeviceOutputUnit(b.deviceApi, [holder](const char* reason) {
-        log("audio: %s; the output stops", reason);
-        reportInterruption(holder);
-    });
+    unit = makeDeviceOutputUnit(b.deviceApi, interruptionHandler(self_));
 }
 
-void OutputAudio::startOutputAudio(RenderFunction fn, void* data) {
+bool OutputAudio::startOutputAudio(RenderFunction fn, void* data) {
     stopOutputAudio();
     outputLimiter.reset(); // no unit renders now
     renderData.store(data, std::memory_order_release);
     renderFunction.store(fn, std::memory_order_release);
     createOutputUnit();
-    if (unit && !unit->start()) {
-        // The device failed (logged): carry on silently, as with no device at all.
-        unit = std::make_unique<PacedOutputUnit>(nullptr);
-        unit->start();
+    if (unit->start()) {
+        return true;
     }
+    // A device that failed to start: a busy server refuses a client now and then, so each
+    // backend gets a few tries before the next one in line.
+    using namespace std::chrono_literals;
+    constexpr int kAttempts = 3;
+    Backend& b = *backend_;
+    std::string reasons;
+    for (int api : deviceApisFrom(b.deviceApi)) {
+        for (int attempt = 0; attempt < kAttempts; ++attempt) {
+            if (api != b.deviceApi || attempt > 0) {
+                std::this_thread::sleep_for(attempt > 0 ? 50ms * attempt : 0ms);
+                unit = makeDeviceOutputUnit(api, interruptionHandler(self_));
+                if (unit->start()) {
+                    if (api != b.deviceApi) {
+                        log("audio: the %s output did not start (%s); output through %s",
+                            deviceApiName(b.deviceApi), reasons.c_str(), deviceApiName(api));
+                    }
+                    return true;
+                }
+            }
+            if (attempt == kAttempts - 1) {
+                reasons += std::string(reasons.empty() ? "" : "; ") + deviceApiName(api) + ": " +
+                           unit->failure();
+            }
+        }
+    }
+    unit.reset();
+    log("audio: no output starts (%s); the output is off until the next start", reasons.c_str());
+    return false;
 }
 
 void OutputAudio::stopOutputAudio() {

@@ -36,8 +36,9 @@ struct OutputAudio {
     void createOutputUnit();
     // Stores fn and data, creates a new unit and starts it. A unit still running is stopped
     // first: two units must never render the same graph at once. A device that fails to
-    // start is logged and replaced by a silent unit of the same pace.
-    void startOutputAudio(RenderFunction fn, void* data);
+    // start is tried again a few times, then the next backends in line (PulseAudio, ALSA);
+    // when none starts, one line is logged, no unit runs, and the result is false.
+    bool startOutputAudio(RenderFunction fn, void* data);
     // Stops and disposes the unit; no effect when there is none.
     void stopOutputAudio();
 
@@ -65,7 +66,8 @@ private:
 };
 
 // The render callback every unit calls (RtAudio's callback signature): non-interleaved
-// stereo float in outputBuffer (left channel, then right), `frames` frames each.
+// stereo float in outputBuffer (left channel, then right), `frames` frames each. userData is
+// the unit's DeviceFeed, or null to render `frames` frames in one call.
 int outputRenderCallback(void* outputBuffer, void* inputBuffer, unsigned int frames,
                          double streamTime, unsigned int status, void* userData);
 

@@ -8,9 +8,10 @@ class OutputUnit {
 public:
     virtual ~OutputUnit() = default;
 
-    // Starts pulling frames. False when the stream could not be started (the reason is
-    // logged); the unit then stays silent.
+    // Starts pulling frames. False when the stream could not be started; failure() then says
+    // why, and the unit stays silent.
     virtual bool start() = 0;
+    virtual const char* failure() const { return ""; }
     // Ends the pulls; when it returns, no render call is running or will run.
     virtual void stop() = 0;
     // Lockstep units only: renders `frames` frames on the calling thread now.

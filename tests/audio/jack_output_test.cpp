@@ -1,5 +1,7 @@
 // The output against a real JACK server on the dummy driver (scripts/jack-dummy.sh start):
-// streams that deliver frames, a restart that resumes the graph, and the server going away.
+// streams that deliver frames, a restart that resumes the graph, the server going away or
+// being killed, a server at another rate, a buffer-size change while playing and a start
+// that fails.
 
 #include "audio/ZQAudioController.h"
 #include "platform/audio/OutputUnit.h"
@@ -7,6 +9,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "tests/audio/AudioTestSupport.h"
 #include "tests/audio/OutputTestSupport.h"
+#include "tests/support/JackCapture.h"
 #include "tests/support/JackProbe.h"
 #include "tests/support/PrivateJackServer.h"
 
@@ -16,9 +19,16 @@
 
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <memory>
+#include <numbers>
+#include <spawn.h>
 #include <string>
+#include <sys/wait.h>
 #include <thread>
+#include <vector>
+
+extern char** environ;
 
 namespace {
 
@@ -70,6 +80,69 @@ bool framesArrive(std::uint64_t atLeast) {
     return waitFor([&] { return OutputAudio::renderedFrames() >= target; }, 5.0);
 }
 
+// A steady tone for every note, so a played note's pitch and level can be read anywhere in
+// its middle.
+constexpr double kToneHz = 1000.0;
+constexpr double kToneAmplitude = 0.1; // well below the output limiter's threshold
+void writeSineBank(const std::string& dir, unsigned frames) {
+    for (int note = 12; note <= 95; ++note) {
+        audiotest::writeAiff(
+            dir + "/" + std::to_string(note) + ".aif", frames, 2, [](unsigned i, unsigned) {
+                return kToneAmplitude * std::sin(2.0 * std::numbers::pi * kToneHz * i / 44100.0);
+            });
+    }
+}
+
+// The first frame louder than a whisper, or the size when there is none.
+std::size_t onset(const std::vector<float>& x) {
+    for (std::size_t i = 0; i < x.size(); ++i) {
+        if (std::fabs(x[i]) > 1e-3f) {
+            return i;
+        }
+    }
+    return x.size();
+}
+
+double rms(const std::vector<float>& x, std::size_t from, std::size_t count) {
+    double sum = 0.0;
+    for (std::size_t i = from; i < from + count; ++i) {
+        sum += double(x[i]) * x[i];
+    }
+    return std::sqrt(sum / count);
+}
+
+// Frequency from the upward zero crossings, interpolated between the frames around them.
+double frequency(const std::vector<float>& x, std::size_t from, std::size_t count, unsigned rate) {
+    double first = -1.0;
+    double last = -1.0;
+    int crossings = 0;
+    for (std::size_t i = from + 1; i < from + count; ++i) {
+        if (x[i - 1] < 0.0f && x[i] >= 0.0f) {
+            const double at = (i - 1) + x[i - 1] / double(x[i - 1] - x[i]);
+            if (first < 0.0) {
+                first = at;
+            } else {
+                ++crossings;
+            }
+            last = at;
+        }
+    }
+    return crossings > 0 ? crossings * rate / (last - first) : 0.0;
+}
+
+// Runs a JACK tool (jack_bufsize and the like) against the current server and waits for it.
+int runTool(std::vector<const char*> argv) {
+    argv.push_back(nullptr);
+    pid_t pid = -1;
+    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, const_cast<char**>(argv.data()), environ) !=
+        0) {
+        return -1;
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
 class JackOutputTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -82,6 +155,37 @@ protected:
         auto c = std::make_unique<ZQAudioController>();
         c->audioData()->sampler->loadAllSamples();
         return c;
+    }
+
+    // A private server at `rate` with its playback ports, or a skip reason.
+    std::string startServer(PrivateJackServer& server) {
+        if (!server.start(10.0)) {
+            return "jackd cannot be started";
+        }
+        if (!waitFor(jackServerReady, 10.0)) {
+            return "the private JACK server shows no playback ports";
+        }
+        return {};
+    }
+
+    // Starts `server` and a controller on it, or gives null with skip_ saying why.
+    std::unique_ptr<ZQAudioController> controllerOn(PrivateJackServer& server) {
+        skip_ = startServer(server);
+        if (!skip_.empty()) {
+            return nullptr;
+        }
+        auto c = makeController();
+        EXPECT_EQ(c->au()->backendName(), "jack");
+        return c;
+    }
+    std::string skip_;
+
+    // Counts "AudioListenerStoped" for the test's life.
+    int posted_ = 0;
+    platform::ObserverToken token_ = platform::NotificationCenter::defaultCenter().addObserver(
+        "AudioListenerStoped", nullptr, [this](const platform::Notification&) { ++posted_; });
+    void TearDown() override {
+        platform::NotificationCenter::defaultCenter().removeObserver(token_);
     }
 
     audiotest::TempDir dir_;
@@ -163,6 +267,154 @@ TEST_F(JackOutputTest, ServerShutdownStopsTheUnitAndPostsOnTheMainThread) {
     EXPECT_FALSE(c->isAuStarting());
     EXPECT_EQ(c->au()->unit, nullptr);
     center.removeObserver(token);
+}
+
+TEST_F(JackOutputTest, ServerAt48kHzPlaysAKnownNoteAtItsPitchAndLevel) {
+    PrivateJackServer server("ondix-audio-48k", 48000, 512);
+    writeSineBank(dir_.path(), 66150);
+    auto c = controllerOn(server);
+    if (!c) {
+        GTEST_SKIP() << skip_;
+    }
+    // Dry: the delays' times come from random(), so a second graph would echo elsewhere.
+    c->audioData()->setMixL(0.0f);
+    c->audioData()->setMixR(0.0f);
+    c->auStart();
+    ASSERT_TRUE(c->isAuStarting());
+    auto capture = JackCapture::open(3.0);
+    ASSERT_NE(capture, nullptr);
+    ASSERT_EQ(capture->rate(), 48000u);
+    ASSERT_TRUE(
+        waitFor([&] { return capture->connect("Ondix:outport 0", "Ondix:outport 1"); }, 10.0))
+        << "the output's ports never showed up";
+    c->audioData()->sampler->noteOn(60, 1.4f, 0.8f);
+    ASSERT_TRUE(waitFor([&] { return capture->frames() >= 3 * 48000; }, 30.0));
+    c->auStop();
+
+    // The same note rendered at the engine's own rate, with no device in between.
+    auto reference = makeController();
+    reference->audioData()->setMixL(0.0f);
+    reference->audioData()->setMixR(0.0f);
+    reference->audioData()->sampler->noteOn(60, 1.4f, 0.8f);
+    std::vector<float> refL(173 * 512); // two seconds, in whole render calls
+    std::vector<float> refR(refL.size());
+    for (std::size_t at = 0; at < refL.size(); at += 512) {
+        reference->audioData()->process(refL.data() + at, refR.data() + at, 512);
+    }
+
+    const std::vector<float> heard = capture->left();
+    const std::size_t start = onset(heard);
+    ASSERT_LT(start + 48000, heard.size()) << "the note was not heard";
+    // The middle of the note, 0.3 s to 0.8 s after its onset, on both sides.
+    const std::size_t from = start + 48000 * 3 / 10;
+    const std::size_t count = 48000 / 2;
+    const std::size_t refFrom = onset(refL) + 44100 * 3 / 10;
+    const std::size_t refCount = 44100 / 2;
+    EXPECT_NEAR(frequency(heard, from, count, 48000), kToneHz, kToneHz * 0.002);
+    const double level = rms(heard, from, count);
+    // The output's limiter trims everything by 6 dB and touches nothing this quiet otherwise.
+    const double expected = rms(refL, refFrom, refCount) * std::pow(10.0, -6.0 / 20.0);
+    ASSERT_GT(expected, 0.01);
+    EXPECT_NEAR(20.0 * std::log10(level / expected), 0.0, 0.5) << "level " << level;
+}
+
+TEST_F(JackOutputTest, BufferSizeChangeWhilePlayingKeepsTheMusicGoing) {
+    PrivateJackServer server("ondix-audio-bufsize", 44100, 512);
+    writeSineBank(dir_.path(), 4 * 44100);
+    auto c = controllerOn(server);
+    if (!c) {
+        GTEST_SKIP() << skip_;
+    }
+    c->auStart();
+    auto capture = JackCapture::open(4.0);
+    ASSERT_NE(capture, nullptr);
+    ASSERT_TRUE(
+        waitFor([&] { return capture->connect("Ondix:outport 0", "Ondix:outport 1"); }, 10.0));
+    c->audioData()->sampler->noteOn(60, 3.9f, 0.8f);
+    ASSERT_TRUE(waitFor([&] { return capture->frames() >= 44100; }, 30.0));
+
+    ASSERT_EQ(runTool({"jack_bufsize", "1024"}), 0) << "jack_bufsize failed";
+    ASSERT_TRUE(waitFor([&] { return capture->frames() >= 3 * 44100; }, 30.0));
+    platform::RunLoop::main().drain();
+    EXPECT_EQ(posted_, 0) << "a buffer-size change was taken for a lost device";
+    EXPECT_NE(c->au()->unit, nullptr);
+    EXPECT_TRUE(c->isAuStarting());
+
+    const std::vector<float> heard = capture->left();
+    const std::size_t start = onset(heard);
+    ASSERT_LT(start, 44100u) << "the note was not heard";
+    std::size_t longest = 0;
+    std::size_t run = 0;
+    for (std::size_t i = start; i < heard.size(); ++i) {
+        run = std::fabs(heard[i]) < 1e-6f ? run + 1 : 0;
+        longest = std::max(longest, run);
+    }
+    EXPECT_LE(longest, 44100u / 5) << "more than 200 ms of silence";
+    c->auStop();
+}
+
+TEST_F(JackOutputTest, ServerKilledWhileAnotherClientReopensNeverCrashesAndStartPlaysAgain) {
+    PrivateJackServer server("ondix-audio-kill");
+    auto c = controllerOn(server);
+    if (!c) {
+        GTEST_SKIP() << skip_;
+    }
+    c->auStart();
+    ASSERT_TRUE(framesArrive(4096));
+
+    server.kill();
+    // The MIDI output's rescan: failed opens, each of which has libjack free the process's
+    // clients of the dead server, before the interruption reaches the main thread.
+    for (int i = 0; i < 3; ++i) {
+        jack_status_t status{};
+        ASSERT_EQ(jack_client_open("ondix-test-rescan", JackNoStartServer, &status), nullptr);
+    }
+    ASSERT_TRUE(waitFor(
+        [&] {
+            platform::RunLoop::main().drain();
+            return posted_ > 0;
+        },
+        10.0))
+        << "the killed server was not noticed";
+    EXPECT_EQ(c->au()->unit, nullptr);
+    c->auStop(); // as the hub's handler does
+
+    ASSERT_TRUE(startServer(server).empty());
+    c->auStart(); // the next press of start
+    EXPECT_TRUE(c->isAuStarting());
+    EXPECT_TRUE(framesArrive(4096)) << "no frames after the server came back";
+    c->auStop();
+}
+
+TEST_F(JackOutputTest, StartThatFailsIsRetriedThenReportedOnceAndNotRunning) {
+    PrivateJackServer server("ondix-audio-fail");
+    auto c = controllerOn(server);
+    if (!c) {
+        GTEST_SKIP() << skip_;
+    }
+    server.stop();                                    // gone between the probe and the start
+    ::setenv("PULSE_SERVER", "unix:/nonexistent", 1); // no fallback may answer here
+    ::setenv("ALSA_CONFIG_PATH", "/dev/null", 1);
+    testing::internal::CaptureStderr();
+    c->auStart();
+    const std::string err = testing::internal::GetCapturedStderr();
+    ::unsetenv("PULSE_SERVER");
+    ::unsetenv("ALSA_CONFIG_PATH");
+    EXPECT_FALSE(c->isAuStarting()) << "audioRunning says yes though nothing plays";
+    EXPECT_EQ(c->au()->unit, nullptr);
+    std::size_t lines = 0;
+    for (std::size_t at = err.find("audio:"); at != std::string::npos;
+         at = err.find("audio:", at + 1)) {
+        ++lines;
+    }
+    EXPECT_EQ(lines, 1u) << err;
+    EXPECT_NE(err.find("no output starts"), std::string::npos) << err;
+
+    ASSERT_TRUE(startServer(server).empty());
+    c->auStart(); // the next activation tries again
+    EXPECT_TRUE(c->isAuStarting());
+    EXPECT_TRUE(framesArrive(4096));
+    c->auStop();
 }
 
 } // namespace

@@ -11,7 +11,8 @@
 
 extern char** environ;
 
-PrivateJackServer::PrivateJackServer(std::string name) : name_(std::move(name)) {
+PrivateJackServer::PrivateJackServer(std::string name, unsigned rate, unsigned period)
+    : name_(std::move(name)), rate_(std::to_string(rate)), period_(std::to_string(period)) {
     if (const char* previous = std::getenv("JACK_DEFAULT_SERVER")) {
         previous_ = previous;
     }
@@ -35,8 +36,8 @@ PrivateJackServer::~PrivateJackServer() {
 
 bool PrivateJackServer::start(double seconds) {
     kill();
-    const char* argv[] = {"jackd", "-n",    name_.c_str(), "--no-realtime", "-d",   "dummy",
-                          "-r",    "44100", "-p",          "512",           nullptr};
+    const char* argv[] = {"jackd", "-n",          name_.c_str(), "--no-realtime", "-d",   "dummy",
+                          "-r",    rate_.c_str(), "-p",          period_.c_str(), nullptr};
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);

@@ -8,7 +8,8 @@
 // keeps running for the other tests. JACK_DEFAULT_SERVER names it while the object lives.
 class PrivateJackServer {
 public:
-    explicit PrivateJackServer(std::string name);
+    // `rate` and `period`: the dummy driver's sample rate and buffer size.
+    explicit PrivateJackServer(std::string name, unsigned rate = 44100, unsigned period = 512);
     ~PrivateJackServer();
     PrivateJackServer(const PrivateJackServer&) = delete;
     PrivateJackServer& operator=(const PrivateJackServer&) = delete;
@@ -24,6 +25,8 @@ private:
     void end(int signal);
 
     std::string name_;
+    std::string rate_;
+    std::string period_;
     pid_t pid_ = -1;
     bool everStarted_ = false;
     std::optional<std::string> previous_;

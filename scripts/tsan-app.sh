@@ -1,0 +1,78 @@
+#!/usr/bin/env bash
+# The whole app, built with ThreadSanitizer, on a private JACK server at 48 kHz: CYCLES
+# start/stop cycles of the output (start button, interruption, background and activate),
+# the server killed and restarted half-way, then quit. Fails on any ThreadSanitizer report
+# (only Mesa's software renderer is suppressed: scripts/tsan-app.supp), on an abnormal end,
+# or when the output is not running again at the end.
+#   scripts/tsan-app.sh [CYCLES]   (default 50; CI runs a short one)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+cycles=${1:-50}
+
+cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DONDIX_TSAN=ON -DONDIX_BENCH=OFF >/dev/null
+cmake --build build-tsan -j"$(nproc)" --target ondix
+
+work=$(mktemp -d)
+export JACK_DEFAULT_SERVER=ondix-tsan-$$
+export JACK_NO_AUDIO_RESERVATION=1
+jackd_pid=
+start_jackd() {
+  jackd -n "$JACK_DEFAULT_SERVER" --no-realtime -d dummy -r 48000 -p 512 >>"$work/jackd.log" 2>&1 &
+  jackd_pid=$!
+  jack_wait -s "$JACK_DEFAULT_SERVER" -w -t 10 >/dev/null 2>&1
+}
+cleanup() {
+  [ -n "$jackd_pid" ] && kill "$jackd_pid" 2>/dev/null && wait "$jackd_pid" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+start_jackd
+
+# Each cycle: the start button (the patch starts), an interruption (the output stops and the
+# hub stops the patch), activate (nothing: the app is active), background (stopped patch: the
+# output stops), activate (it starts). Under ThreadSanitizer the main thread is slow, so
+# commands bunch up; half-way and at the end, a pause lets everything posted settle first.
+# Half-way the output is started and the state written; the server is killed in the pause.
+{
+  echo "at 0.1 wait-loaded"
+  t=1
+  for ((i = 0; i < cycles; i++)); do
+    awk -v t="$t" 'BEGIN {
+      printf "at %.2f tap startButton\nat %.2f interrupt-audio\nat %.2f activate\n", t, t + 0.15, t + 0.3
+      printf "at %.2f background\nat %.2f activate\n", t + 0.4, t + 0.5 }'
+    t=$(awk -v t="$t" 'BEGIN { print t + 0.6 }')
+    if [ "$i" -eq $((cycles / 2)) ]; then
+      awk -v t="$t" -v f="$work/half.json" 'BEGIN {
+        printf "at %.2f background\nat %.2f activate\nat %.2f state %s\n", t + 1, t + 1.1, t + 1.3, f }'
+      t=$(awk -v t="$t" 'BEGIN { print t + 4 }')
+    fi
+  done
+  awk -v t="$t" -v f="$work/end.json" 'BEGIN {
+    printf "at %.2f background\nat %.2f activate\nat %.2f state %s\nat %.2f quit\n", t + 2, t + 2.1, t + 2.6, f, t + 3 }'
+} >"$work/script.txt"
+
+export TSAN_OPTIONS="suppressions=$PWD/scripts/tsan-app.supp halt_on_error=0 exitcode=66 second_deadlock_stack=1"
+./build-tsan/ondix --headless --midi jack --defaults "$work/defaults.json" \
+  --script "$work/script.txt" >"$work/app.log" 2>&1 &
+app=$!
+
+# Half-way, the server is killed under the app and started again.
+while [ ! -f "$work/half.json" ] && kill -0 "$app" 2>/dev/null; do sleep 0.05; done
+if [ -f "$work/half.json" ]; then
+  kill -KILL "$jackd_pid"
+  wait "$jackd_pid" 2>/dev/null || true
+  start_jackd
+fi
+
+status=0
+wait "$app" || status=$?
+reports=$(grep -c "WARNING: ThreadSanitizer" "$work/app.log" || true)
+running=$(grep -o '"audioRunning": *[a-z]*' "$work/end.json" 2>/dev/null || echo none)
+lost=$(grep -c "the JACK server shut down" "$work/app.log" || true)
+echo "tsan-app: $cycles cycles, exit $status, $reports ThreadSanitizer reports," \
+  "server loss seen $lost time(s), end: $running"
+if [ "$status" -ne 0 ] || [ "$reports" -ne 0 ] || [ "$lost" -ne 1 ] ||
+  [ "$running" != '"audioRunning": true' ]; then
+  grep -v "^audio: render callback" "$work/app.log" | tail -n 200 >&2
+  exit 1
+fi
