@@ -5,6 +5,7 @@
 
 #include "platform/foundation/Log.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -19,8 +20,10 @@
 
 namespace {
 
-// No model of the app comes near this; a header that claims more is refused unread.
-constexpr std::size_t kMaxVertices = 10000000;
+// The bundle's meshes hold 20,700 to 28,900 vertices and the scenes' point clouds 170,000; a
+// mesh costs its vertices at every frame (drawn, cross-faded), so one much larger stalls the
+// launch and every frame after it. A header that claims more is refused unread.
+constexpr std::size_t kMaxVertices = 300000;
 
 struct Property {
     std::string name;
@@ -198,8 +201,9 @@ bool ofMesh::load(const std::string& path) {
             return fail("claims " + std::to_string(e.count) + " vertices, more than " +
                         std::to_string(kMaxVertices));
         }
-        const std::uint64_t perItem = e.properties.size() * 2;
-        if (perItem > 0 && e.count > budget / perItem) {
+        // An item without properties still takes its line: at least a byte.
+        const std::uint64_t perItem = std::max<std::uint64_t>(1, e.properties.size() * 2);
+        if (e.count > budget / perItem) {
             return fail("claims " + std::to_string(e.count) + " " + e.name +
                         " items, more than the file holds");
         }
@@ -210,7 +214,10 @@ bool ofMesh::load(const std::string& path) {
     for (const Element& e : elements) {
         bool isVertex = e.name == "vertex";
         bool isFace = e.name == "face";
-        if (e.properties.empty() && !isVertex) {
+        if (e.properties.empty()) {
+            if (isVertex && e.count > 0) {
+                return fail("vertices without properties: no positions");
+            }
             continue; // holds no data
         }
         if (isVertex) {
