@@ -21,7 +21,9 @@
 #include <fstream>
 #include <functional>
 #include <sstream>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 #include <vector>
 
@@ -448,8 +450,8 @@ std::string fileText(const fs::path& p) {
     return s.str();
 }
 
-// `state PATH` replaced a device, a FIFO or a symlink at PATH by a file of its own and made
-// missing folders anywhere. State dumps and screenshots write only regular files.
+// `state PATH` replaced a device (as root), a FIFO or a symlink at PATH by a file of its own and
+// made missing folders anywhere. State dumps and screenshots write only regular files.
 TEST(OutputFiles, StateAndScreenshotWriteOnlyRegularFilesInFoldersThatExist) {
     const fs::path dir = fs::current_path() / "automation_out" / "paths";
     fs::remove_all(dir);
@@ -473,8 +475,17 @@ TEST(OutputFiles, StateAndScreenshotWriteOnlyRegularFilesInFoldersThatExist) {
         ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0644), 0);
         // A reader, so that a writer that opens the FIFO does not wait for one for ever.
         const int reader = ::open((dir / "fifo").c_str(), O_RDONLY | O_NONBLOCK);
-        for (const fs::path& refused : {dir / "link", dir / "fifo", dir / "folder",
-                                        fs::path("/dev/null"), dir / "nowhere" / "out"}) {
+        // A socket stands for a device: a test that misses must not replace a real one.
+        fs::remove(dir / "socket");
+        const int socket = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        const std::string socketPath = (dir / "socket").string();
+        ASSERT_LT(socketPath.size(), sizeof address.sun_path);
+        std::copy(socketPath.begin(), socketPath.end(), address.sun_path);
+        ASSERT_EQ(::bind(socket, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        for (const fs::path& refused : {dir / "link", dir / "fifo", dir / "folder", dir / "socket",
+                                        dir / "nowhere" / "out"}) {
             SCOPED_TRACE(refused);
             testing::internal::CaptureStderr();
             EXPECT_FALSE(write(refused.string()));
@@ -484,10 +495,11 @@ TEST(OutputFiles, StateAndScreenshotWriteOnlyRegularFilesInFoldersThatExist) {
             EXPECT_NE(log.find(refused.string()), std::string::npos) << log;
         }
         ::close(reader);
+        ::close(socket);
         EXPECT_TRUE(fs::is_symlink(dir / "link"));
         EXPECT_EQ(fileText(dir / "target.txt"), "keep");
         EXPECT_TRUE(fs::is_fifo(dir / "fifo"));
-        EXPECT_TRUE(fs::is_character_file("/dev/null"));
+        EXPECT_TRUE(fs::is_socket(dir / "socket"));
         EXPECT_FALSE(fs::exists(dir / "nowhere"));
 
         // A regular file is replaced; nothing is left beside it.
@@ -498,7 +510,7 @@ TEST(OutputFiles, StateAndScreenshotWriteOnlyRegularFilesInFoldersThatExist) {
         for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir)) {
             ++entries;
         }
-        EXPECT_EQ(entries, 5u) << "folder, target.txt, link, fifo, old";
+        EXPECT_EQ(entries, 6u) << "folder, target.txt, link, fifo, socket, old";
         fs::remove(dir / "old");
     }
 }
