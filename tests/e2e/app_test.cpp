@@ -360,11 +360,11 @@ TEST_F(AppRun, StartedAfterTheSamplesItPlaysAndEveryReportedNoteIsASamplerNote) 
                            "at 0.3 state " +
                                o +
                                "started.json\n"
-                               "at 30.2 state " +
+                               "at 8.2 state " +
                                o +
                                "played.json\n"
-                               "at 30.3 quit\n",
-                           {"--virtual-time", "--audio", "wav:" + wav.string(), "--seconds", "40"});
+                               "at 8.3 quit\n",
+                           {"--virtual-time", "--audio", "wav:" + wav.string()});
     ASSERT_EQ(status, 0) << stderrText();
     auto started = readJson(out / "started.json");
     ASSERT_TRUE(started.is_object()) << stderrText();
@@ -378,7 +378,7 @@ TEST_F(AppRun, StartedAfterTheSamplesItPlaysAndEveryReportedNoteIsASamplerNote) 
     std::vector<int> row = played["row"].get<std::vector<int>>();
     std::sort(row.begin(), row.end());
     EXPECT_EQ(row, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}));
-    EXPECT_GT(wavPeak(wav), 0.01) << "30 s of sound is not silent";
+    EXPECT_GT(wavPeak(wav), 0.01) << "8 s of sound is not silent";
 }
 
 TEST_F(AppRun, TouchesInTheMiddlePlayOnlyWhileTheControlsAreHiddenAndTheBandsToggleThem) {
