@@ -20,10 +20,12 @@
 
 namespace {
 
-// The bundle's meshes hold 20,700 to 28,900 vertices and the scenes' point clouds 170,000; a
-// mesh costs its vertices at every frame (drawn, cross-faded), so one much larger stalls the
-// launch and every frame after it. A header that claims more is refused unread.
-constexpr std::size_t kMaxVertices = 300000;
+// The bundle's meshes hold 20,700 to 28,900 vertices; the scenes draw point clouds of
+// 170,000. A mesh costs its vertices at every frame (noise, cross-fade, draw): with every
+// model at this limit a 2 s run of the model scene takes 35 s instead of 2.5 s, at 300,000
+// 49 s, at the ten million a header once claimed over 8 minutes. The lowest limit that still
+// takes a mesh as large as the scenes' own clouds; a header that claims more is refused unread.
+constexpr std::size_t kMaxVertices = 170000;
 
 struct Property {
     std::string name;
