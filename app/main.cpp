@@ -66,6 +66,8 @@ platform::of::ShellOptions shellOptions(const LaunchOptions& options) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // Before anything a signal could cut short without the exit save.
+    Shell::shared().catchTerminationSignals();
     CommandLineResult parsed = parseCommandLine(argc, argv);
     if (!parsed.options) {
         std::fprintf(stderr, "ondix: %s\n%s", parsed.error.c_str(), commandLineUsage());
@@ -109,8 +111,14 @@ int main(int argc, char** argv) {
     // The entry function of every launch.
     platform::UserDefaults& defaults = platform::UserDefaults::standard();
     const int sceneNumber = SceneRotation::registerAndRead(defaults);
+    if (shell.endsBeforeLaunch()) {
+        return 0;
+    }
     if (!ofCreateWindow(SceneRotation::windowSettings(sceneNumber))) {
         return 1;
+    }
+    if (shell.endsBeforeLaunch()) {
+        return 0;
     }
     auto window = makeKeyWindow(options.headless);
     UiOverlay overlay(window);

@@ -14,7 +14,11 @@
 #include <sstream>
 #include <system_error>
 
+#include <ctime>
+
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace platform {
@@ -70,11 +74,57 @@ bool writeAll(int fd, const std::string& data) {
     return true;
 }
 
-// Temporary file in the same folder, fsync, rename over the target, fsync the folder: a
-// reader sees the old file or the new one, never a part of either.
+// Where a save goes: a symlink's target (a user who keeps dotfiles as links keeps the link),
+// followed through chains of links; the path itself otherwise.
+fs::path resolveLinks(const fs::path& path) {
+    fs::path target = path;
+    std::error_code ec;
+    for (int hops = 0; hops < 40 && fs::is_symlink(target, ec); ++hops) {
+        fs::path next = fs::read_symlink(target, ec);
+        if (ec) {
+            break;
+        }
+        target = next.is_absolute() ? next : target.parent_path() / next;
+    }
+    return target;
+}
+
+// A save's temporary file is locked while the save runs; one older than this and unlocked was
+// left by a run killed during its save.
+constexpr std::time_t kAbandonedAfterSeconds = 600;
+
+void removeAbandonedTemporaries(const fs::path& target) {
+    const fs::path dir = target.parent_path().empty() ? fs::path(".") : target.parent_path();
+    const std::string prefix = target.filename().string() + ".tmp-";
+    const std::time_t now = std::time(nullptr);
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(dir, ec)) {
+        const std::string name = entry.path().filename().string();
+        struct stat st {};
+        if (name.rfind(prefix, 0) != 0 || ::lstat(entry.path().c_str(), &st) != 0 ||
+            !S_ISREG(st.st_mode) || now - st.st_mtime < kAbandonedAfterSeconds) {
+            continue;
+        }
+        const int fd = ::open(entry.path().c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0) {
+            continue;
+        }
+        // A running save holds the lock: its file is left alone.
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::unlink(entry.path().c_str()) == 0) {
+            log("UserDefaults: removed %s, left by a run that ended during a save",
+                entry.path().c_str());
+        }
+        ::close(fd);
+    }
+}
+
+// Temporary file beside the target, fsync, rename over the target, fsync the folder: a
+// reader sees the old file or the new one, never a part of either. The file keeps its mode;
+// a read-only file is not replaced.
 bool writeAtomically(const fs::path& path, const std::string& data) {
     std::error_code ec;
-    fs::path dir = path.parent_path();
+    const fs::path target = resolveLinks(path);
+    fs::path dir = target.parent_path();
     if (!dir.empty()) {
         fs::create_directories(dir, ec);
         if (ec) {
@@ -82,25 +132,36 @@ bool writeAtomically(const fs::path& path, const std::string& data) {
             return false;
         }
     }
-    std::string tmpl = path.string() + ".tmp-XXXXXX";
+    struct stat existing {};
+    const bool exists = ::stat(target.c_str(), &existing) == 0;
+    if (exists && ((existing.st_mode & 0222) == 0 || ::access(target.c_str(), W_OK) != 0)) {
+        log("UserDefaults: %s is read-only; not saved, the file keeps what it holds",
+            target.c_str());
+        return false;
+    }
+    removeAbandonedTemporaries(target);
+    std::string tmpl = target.string() + ".tmp-XXXXXX";
     int fd = ::mkstemp(tmpl.data());
     if (fd < 0) {
-        log("UserDefaults: cannot create a temporary file beside %s: %s", path.c_str(),
+        log("UserDefaults: cannot create a temporary file beside %s: %s", target.c_str(),
             std::strerror(errno));
         return false;
     }
-    bool ok = writeAll(fd, data) && ::fsync(fd) == 0;
+    ::flock(fd, LOCK_EX);
+    bool ok = (!exists || ::fchmod(fd, existing.st_mode & 07777) == 0) && writeAll(fd, data) &&
+              ::fsync(fd) == 0;
     int savedErrno = errno;
-    if (::close(fd) != 0) {
+    if (ok && ::rename(tmpl.c_str(), target.c_str()) != 0) {
         ok = false;
         savedErrno = errno;
     }
-    if (ok && ::rename(tmpl.c_str(), path.c_str()) != 0) {
+    // Closed after the rename: until then the lock says the save is running.
+    if (::close(fd) != 0 && ok) {
         ok = false;
         savedErrno = errno;
     }
     if (!ok) {
-        log("UserDefaults: cannot write %s: %s", path.c_str(), std::strerror(savedErrno));
+        log("UserDefaults: cannot write %s: %s", target.c_str(), std::strerror(savedErrno));
         ::unlink(tmpl.c_str());
         return false;
     }

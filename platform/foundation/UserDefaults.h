@@ -11,9 +11,12 @@
 namespace platform {
 
 // The app's persisted settings: a JSON object in one file, written atomically (temporary
-// file, fsync, rename). Values set here win over the registered defaults, which live in
-// memory only. A file that cannot be parsed is logged, set aside as PATH.corrupt-<time> and
-// replaced by the registered defaults; nothing here is ever fatal.
+// file, fsync, rename). A symlink is saved through (its target replaced, beside it), the
+// file's mode is kept, a read-only file is left as it is (logged), and temporary files that a
+// run killed during its save left behind go at the next save once ten minutes old. Values set here
+// win over the registered defaults, which live in memory only. A file that cannot be parsed is
+// logged, set aside as PATH.corrupt-<time> and replaced by the registered defaults; nothing here is
+// ever fatal.
 class UserDefaults {
 public:
     static UserDefaults& standard();

@@ -19,6 +19,11 @@ Batch avx2();
 Batch avx512();
 Batch best();
 
+// The cells the noise's integer steps reach: the floats from -2^31 up to the largest below
+// 2^31. Coordinates beyond them take the floor of the nearest end.
+constexpr float kLowestCell = -2147483648.0f;
+constexpr float kHighestCell = 2147483520.0f;
+
 // The tables the scalar noise uses, shared with the batch paths.
 const std::uint8_t* permutation(); // 512 entries
 const int* permutation32();        // the same, widened for gathers

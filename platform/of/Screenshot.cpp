@@ -1,13 +1,12 @@
 #include "platform/of/Screenshot.h"
 
 #include "platform/foundation/Log.h"
+#include "platform/of/OutputFile.h"
 
 #include <GL/gl.h>
 #include <stb/stb_image_write.h>
 
 #include <cstring>
-#include <filesystem>
-#include <system_error>
 
 namespace platform::of {
 
@@ -38,22 +37,23 @@ bool writePng(const std::string& path, int width, int height,
         log("screenshot: no pixels for %s", path.c_str());
         return false;
     }
-    std::error_code ec;
-    auto dir = std::filesystem::path(path).parent_path();
-    if (!dir.empty()) {
-        std::filesystem::create_directories(dir, ec);
-    }
     // Opaque RGB: what the window shows, whatever alpha the scene left in the pixels.
     const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
     std::vector<std::uint8_t> rgb(count * 3);
     for (size_t i = 0; i < count; ++i) {
         std::memcpy(&rgb[i * 3], &rgba[i * 4], 3);
     }
-    if (stbi_write_png(path.c_str(), width, height, 3, rgb.data(), width * 3) == 0) {
-        log("screenshot: cannot write %s", path.c_str());
+    // Encoded in memory, then written as the state dump is: only ever a regular file.
+    std::string png;
+    auto append = [](void* context, void* data, int size) {
+        static_cast<std::string*>(context)->append(static_cast<const char*>(data),
+                                                   static_cast<size_t>(size));
+    };
+    if (stbi_write_png_to_func(append, &png, width, height, 3, rgb.data(), width * 3) == 0) {
+        log("screenshot: cannot encode %s", path.c_str());
         return false;
     }
-    return true;
+    return writeOutputFile(path, png, "screenshot");
 }
 
 } // namespace platform::of

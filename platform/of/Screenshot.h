@@ -10,8 +10,8 @@ namespace platform::of {
 // returned top row first.
 std::vector<std::uint8_t> readFramebuffer(int width, int height);
 
-// Writes top-row-first RGBA pixels as an opaque RGB PNG (alpha dropped), creating missing
-// folders. False (logged) on failure.
+// Writes top-row-first RGBA pixels as an opaque RGB PNG (alpha dropped): a regular file or
+// nothing yet, in a folder that exists (see writeOutputFile). False (logged) on failure.
 bool writePng(const std::string& path, int width, int height,
               const std::vector<std::uint8_t>& rgba);
 

@@ -24,6 +24,7 @@
 #include <chrono>
 #include <cmath>
 #include <csignal>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <thread>
@@ -38,6 +39,10 @@ volatile std::sig_atomic_t pendingSignal = 0;
 void onTerminationSignal(int signal) {
     pendingSignal = signal;
 }
+
+// Closing the terminal (SIGHUP) ends a run as Ctrl-C and kill do: with the exit save.
+constexpr int kTerminationSignals[] = {SIGINT, SIGTERM, SIGHUP};
+constexpr std::size_t kSignalCount = std::size(kTerminationSignals);
 
 const char* stateName(AppState s) {
     switch (s) {
@@ -130,8 +135,8 @@ struct Shell::Impl {
         }
         return false;
     }
-    struct sigaction previousInt {};
-    struct sigaction previousTerm {};
+    struct sigaction previous[kSignalCount] {};
+    bool signalsCaught = false;
 
     Shell* shell = nullptr;
 
@@ -503,18 +508,30 @@ struct Shell::Impl {
         }
     }
 
+    // A signal that came before the run stays pending: the run then ends at once, saved.
     void installSignalHandlers() {
-        pendingSignal = 0;
+        if (signalsCaught) {
+            return;
+        }
         struct sigaction action {};
         action.sa_handler = onTerminationSignal;
+        // Reads of the launch (script, defaults, images) go on rather than fail with EINTR.
+        action.sa_flags = SA_RESTART;
         sigemptyset(&action.sa_mask);
-        sigaction(SIGINT, &action, &previousInt);
-        sigaction(SIGTERM, &action, &previousTerm);
+        for (std::size_t i = 0; i < kSignalCount; ++i) {
+            sigaction(kTerminationSignals[i], &action, &previous[i]);
+        }
+        signalsCaught = true;
     }
 
     void restoreSignalHandlers() {
-        sigaction(SIGINT, &previousInt, nullptr);
-        sigaction(SIGTERM, &previousTerm, nullptr);
+        if (!signalsCaught) {
+            return;
+        }
+        for (std::size_t i = 0; i < kSignalCount; ++i) {
+            sigaction(kTerminationSignals[i], &previous[i], nullptr);
+        }
+        signalsCaught = false;
     }
 };
 
@@ -529,6 +546,20 @@ Shell::Shell() : impl_(std::make_unique<Impl>()) {
 }
 
 Shell::~Shell() = default;
+
+void Shell::catchTerminationSignals() {
+    impl_->installSignalHandlers();
+}
+
+bool Shell::endsBeforeLaunch() {
+    if (pendingSignal == 0) {
+        return false;
+    }
+    log("shell: signal %d before the launch; nothing to save, exiting",
+        static_cast<int>(pendingSignal));
+    impl_->restoreSignalHandlers();
+    return true;
+}
 
 void Shell::configure(const ShellOptions& options) {
     impl_->options = options;

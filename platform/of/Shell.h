@@ -43,12 +43,19 @@ public:
     void configure(const ShellOptions& options);
     const ShellOptions& options() const;
 
+    // SIGINT, SIGTERM and SIGHUP end the run with the exit save. Called first thing, so that
+    // no signal can end the process silently; run() installs them too when nobody did.
+    void catchTerminationSignals();
+    // Before anything is there to save: true (logged in one line) when a signal asked the
+    // process to end; the caller then exits with status 0.
+    bool endsBeforeLaunch();
+
     // Opens the window and its GL context. False (logged) when that is impossible.
     bool createWindow(const ofiOSWindowSettings& settings);
     bool hasWindow() const;
 
     // Sets the app up, runs the frame loop until the run ends (window close, SIGINT,
-    // SIGTERM, --seconds, requestQuit), then resigns active, enters the background, flushes
+    // SIGTERM, SIGHUP, --seconds, requestQuit), then resigns active, enters the background, flushes
     // the user defaults, calls the app's exit, destroys the app and closes the window.
     // Returns the process's exit status.
     int run(std::unique_ptr<ofBaseApp> app);

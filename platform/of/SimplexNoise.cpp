@@ -42,9 +42,27 @@ const Permutation& perm() {
     return table;
 }
 
+using platform::of::noise::kHighestCell;
+using platform::of::noise::kLowestCell;
+
+// Into the cells' range (NaN: the low end), where the conversion to int is defined.
+float toCellRange(float x) {
+    x = x >= kLowestCell ? x : kLowestCell;
+    return x <= kHighestCell ? x : kHighestCell;
+}
+
+// Inputs beyond an int's range take the floor of the nearest end: the noise there is no
+// longer smooth, only finite.
 int fastFloor(float x) {
+    x = toCellRange(x);
     int i = static_cast<int>(x);
     return x < static_cast<float>(i) ? i - 1 : i;
+}
+
+// The sum of cells, in an int's wrap-around arithmetic (far cells only feed a hash and a
+// distance that rules them out).
+template <class... Cells> float cellSum(Cells... cells) {
+    return static_cast<float>(static_cast<int>((static_cast<unsigned>(cells) + ...)));
 }
 
 // The twelve edge midpoints of a cube (3D), whose first two components also serve 2D.
@@ -116,6 +134,7 @@ const float (*gradients4())[4] {
 
 float ofSignedNoise(float x) {
     const auto& p = perm();
+    x = toCellRange(x); // keeps the distance to the cell below within one
     int i0 = fastFloor(x);
     float x0 = x - static_cast<float>(i0);
     float x1 = x0 - 1.0f;
@@ -135,7 +154,7 @@ float ofSignedNoise(float x, float y) {
     float s = (x + y) * F2;
     int i = fastFloor(x + s);
     int j = fastFloor(y + s);
-    float t = static_cast<float>(i + j) * G2;
+    float t = cellSum(i, j) * G2;
     float x0 = x - (static_cast<float>(i) - t);
     float y0 = y - (static_cast<float>(j) - t);
     int i1 = x0 > y0 ? 1 : 0;
@@ -168,7 +187,7 @@ float ofSignedNoise(float x, float y, float z) {
     int i = fastFloor(x + s);
     int j = fastFloor(y + s);
     int k = fastFloor(z + s);
-    float t = static_cast<float>(i + j + k) * G3;
+    float t = cellSum(i, j, k) * G3;
     float x0 = x - (static_cast<float>(i) - t);
     float y0 = y - (static_cast<float>(j) - t);
     float z0 = z - (static_cast<float>(k) - t);
@@ -226,7 +245,7 @@ float ofSignedNoise(float x, float y, float z, float w) {
     int j = fastFloor(y + s);
     int k = fastFloor(z + s);
     int l = fastFloor(w + s);
-    float t = static_cast<float>(i + j + k + l) * G4;
+    float t = cellSum(i, j, k, l) * G4;
     float d0[4] = {x - (static_cast<float>(i) - t), y - (static_cast<float>(j) - t),
                    z - (static_cast<float>(k) - t), w - (static_cast<float>(l) - t)};
     // Rank the coordinates: the simplex is traversed from the largest to the smallest.

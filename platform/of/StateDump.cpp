@@ -1,11 +1,9 @@
 #include "platform/of/StateDump.h"
 
 #include "platform/foundation/Log.h"
+#include "platform/of/OutputFile.h"
 
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
-#include <system_error>
 
 namespace platform::of {
 
@@ -39,27 +37,7 @@ nlohmann::ordered_json StateDump::snapshot() const {
 }
 
 bool StateDump::write(const std::string& path) const {
-    std::string text = snapshot().dump(2) + "\n";
-    std::error_code ec;
-    auto dir = std::filesystem::path(path).parent_path();
-    if (!dir.empty()) {
-        std::filesystem::create_directories(dir, ec);
-    }
-    // Written beside and renamed, so a reader never sees half a dump.
-    std::string tmp = path + ".tmp";
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        out << text;
-        if (!out.flush()) {
-            log("state: cannot write %s", path.c_str());
-            std::filesystem::remove(tmp, ec);
-            return false;
-        }
-    }
-    std::filesystem::rename(tmp, path, ec);
-    if (ec) {
-        log("state: cannot write %s: %s", path.c_str(), ec.message().c_str());
-        std::filesystem::remove(tmp, ec);
+    if (!writeOutputFile(path, snapshot().dump(2) + "\n", "state")) {
         return false;
     }
     log("state: %s", path.c_str());

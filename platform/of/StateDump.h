@@ -22,7 +22,8 @@ public:
     void clear();
 
     nlohmann::ordered_json snapshot() const;
-    // Writes the snapshot to `path` (folders made as needed). False (logged) on failure.
+    // Writes the snapshot to `path`, a regular file or nothing yet, in a folder that exists
+    // (see writeOutputFile). False (logged) on failure.
     bool write(const std::string& path) const;
 
 private:

@@ -5,6 +5,7 @@
 
 #include "platform/foundation/Log.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -19,8 +20,12 @@
 
 namespace {
 
-// No model of the app comes near this; a header that claims more is refused unread.
-constexpr std::size_t kMaxVertices = 10000000;
+// The bundle's meshes hold 20,700 to 28,900 vertices; the scenes draw point clouds of
+// 170,000. A mesh costs its vertices at every frame (noise, cross-fade, draw): with every
+// model at this limit a 2 s run of the model scene takes 35 s instead of 2.5 s, at 300,000
+// 49 s, at the ten million a header once claimed over 8 minutes. The lowest limit that still
+// takes a mesh as large as the scenes' own clouds; a header that claims more is refused unread.
+constexpr std::size_t kMaxVertices = 170000;
 
 struct Property {
     std::string name;
@@ -198,8 +203,9 @@ bool ofMesh::load(const std::string& path) {
             return fail("claims " + std::to_string(e.count) + " vertices, more than " +
                         std::to_string(kMaxVertices));
         }
-        const std::uint64_t perItem = e.properties.size() * 2;
-        if (perItem > 0 && e.count > budget / perItem) {
+        // An item without properties still takes its line: at least a byte.
+        const std::uint64_t perItem = std::max<std::uint64_t>(1, e.properties.size() * 2);
+        if (e.count > budget / perItem) {
             return fail("claims " + std::to_string(e.count) + " " + e.name +
                         " items, more than the file holds");
         }
@@ -210,7 +216,10 @@ bool ofMesh::load(const std::string& path) {
     for (const Element& e : elements) {
         bool isVertex = e.name == "vertex";
         bool isFace = e.name == "face";
-        if (e.properties.empty() && !isVertex) {
+        if (e.properties.empty()) {
+            if (isVertex && e.count > 0) {
+                return fail("vertices without properties: no positions");
+            }
             continue; // holds no data
         }
         if (isVertex) {

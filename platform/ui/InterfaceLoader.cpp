@@ -15,6 +15,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <limits>
@@ -158,7 +159,17 @@ std::optional<std::string> InterfaceNode::string(std::string_view key) const {
         fail(key, "expects a string");
         return std::nullopt;
     }
-    return v->get<std::string>();
+    const auto& text = v->get_ref<const std::string&>();
+    // Code points: every byte but UTF-8's continuation bytes starts one.
+    const auto length = std::count_if(text.begin(), text.end(), [](char c) {
+        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    });
+    if (length > kMaxTextLength) {
+        fail(key, "text of " + std::to_string(length) + " characters; at most " +
+                      std::to_string(kMaxTextLength));
+        return std::nullopt;
+    }
+    return text;
 }
 
 std::optional<Color> InterfaceNode::color(std::string_view key) const {

@@ -34,7 +34,7 @@
 // the wrong type stop the load with one log line naming the file and the key path (for
 // example: interface "X.json": view.subviews[3].class: unknown class "ZQFoo"); the controller
 // then gets an empty view as big as the screen. A missing image is only logged: the image view
-// stays empty and the load goes on.
+// stays empty and the load goes on. A text (any string value) holds at most 4,096 characters.
 
 #include "platform/ui/Geometry.h"
 
@@ -64,6 +64,9 @@ public:
     // A whole number that fits an int (tags, counts).
     std::optional<int> integer(std::string_view key) const;
     std::optional<bool> boolean(std::string_view key) const;
+    // Texts longer than kMaxTextLength characters are an error: no screen shows that much, and
+    // drawing it costs with every character.
+    static constexpr long kMaxTextLength = 4096;
     std::optional<std::string> string(std::string_view key) const;
     std::optional<Color> color(std::string_view key) const;
     std::optional<Rect> rect(std::string_view key) const;

@@ -55,25 +55,36 @@ double advance(cairo_t* cr, const std::string& text) {
     return ext.x_advance;
 }
 
-// Drops the last UTF-8 code point.
-void popCodePoint(std::string& s) {
-    while (!s.empty()) {
-        const auto c = static_cast<unsigned char>(s.back());
-        s.pop_back();
-        if ((c & 0xC0) != 0x80) {
-            break;
-        }
-    }
+bool isContinuationByte(char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
 }
 
-std::string truncateToWidth(cairo_t* cr, std::string line, double width) {
+// The longest prefix of `line`, cut between code points, that fits `width` with an ellipsis
+// after it. The advance of a prefix only grows with its length, so the cut is searched: a
+// few measurements of the line whatever its length, not one per code point.
+std::string truncateToWidth(cairo_t* cr, const std::string& line, double width) {
     if (advance(cr, line) <= width) {
         return line;
     }
-    while (!line.empty() && advance(cr, line + kEllipsis) > width) {
-        popCodePoint(line);
+    std::vector<std::size_t> cuts{0}; // byte lengths of the prefixes, shortest first
+    for (std::size_t i = 1; i < line.size(); ++i) {
+        if (!isContinuationByte(line[i])) {
+            cuts.push_back(i);
+        }
     }
-    return line + kEllipsis;
+    // Prefixes cuts[0..lo) fit (the empty one is taken whatever it measures); from hi on
+    // they do not.
+    std::size_t lo = 1;
+    std::size_t hi = cuts.size();
+    while (lo < hi) {
+        const std::size_t mid = lo + (hi - lo) / 2;
+        if (advance(cr, line.substr(0, cuts[mid]) + kEllipsis) <= width) {
+            lo = mid + 1;
+        } else {
+            hi = mid;
+        }
+    }
+    return line.substr(0, cuts[lo - 1]) + kEllipsis;
 }
 
 std::vector<std::string> wrap(cairo_t* cr, const std::string& text, double width, int maxLines) {

@@ -148,8 +148,9 @@ protected:
 TEST_F(BlockRenderTest, ScriptedSequencesGiveTheBitsOfFrameByFrameRendering) {
     BundleAt bundle(dir_->path());
     constexpr unsigned kCallSizes[] = {0, 1, 7, 255, 257, 333, 2048};
-    constexpr float kLengths[] = {0.0f, 0.004f, 0.01f, 0.05f, 0.3f, 1.0f, 4.0f, 30.0f};
-    constexpr double kSeconds = 34.0; // the longest note ends after 30.5 s
+    // The tones last 0.68 s: notes of 1 and 2.5 s run past their sample's end.
+    constexpr float kLengths[] = {0.0f, 0.004f, 0.01f, 0.05f, 0.3f, 1.0f, 2.5f};
+    constexpr double kSeconds = 4.0; // the longest note ends after 3 s
     for (std::uint32_t seed : {1u, 2u, 3u}) {
         SCOPED_TRACE(seed);
         auto block = std::make_unique<ZQSampler>();

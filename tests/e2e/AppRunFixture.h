@@ -6,11 +6,13 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <spawn.h>
 #include <sstream>
 #include <string>
@@ -37,11 +39,13 @@ protected:
         return p;
     }
 
+    // Scripts end their runs with quit, or the test ends them with a signal; --seconds only
+    // ends a run that would otherwise never end, long after a loaded machine has done its part.
     std::vector<std::string> headlessArgs(const fs::path& script) const {
         return {"--headless", "--audio",    "null",
                 "--midi",     "none",       "--script",
                 script,       "--defaults", (out / "defaults.json").string(),
-                "--seconds",  "30"};
+                "--seconds",  "600"};
     }
 
     pid_t start(std::vector<std::string> args) {
@@ -65,12 +69,17 @@ protected:
         return rc == 0 ? pid : -1;
     }
 
-    // Exit status, or -1 when the run had to be killed after `limit`.
-    // The scenes render on llvmpipe at a few tens of frames a second, so 30 virtual seconds
-    // can take a minute.
-    static int wait(pid_t pid, std::chrono::seconds limit = std::chrono::seconds(110)) {
-        auto end = std::chrono::steady_clock::now() + limit;
+    // Exit status, or -1 when the run had to be killed after `limit`. Without a limit the
+    // run's own end is waited for (a virtual-time script ends with its quit however slowly
+    // the machine renders it); the test's time limit is the bound.
+    static int wait(pid_t pid, std::optional<std::chrono::seconds> limit = std::nullopt) {
         int status = 0;
+        if (!limit) {
+            while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+            }
+            return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        }
+        auto end = std::chrono::steady_clock::now() + *limit;
         while (waitpid(pid, &status, WNOHANG) == 0) {
             if (std::chrono::steady_clock::now() > end) {
                 kill(pid, SIGKILL);

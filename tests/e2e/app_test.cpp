@@ -205,18 +205,89 @@ TEST_F(AppRun, VirtualTimeRendersAudioInLockstepWithTheFrames) {
     EXPECT_EQ(static_cast<long long>(frames) % 735, 0) << "whole steps of 735 frames";
 }
 
-TEST_F(AppRun, SigtermEndsARealTimeRunCleanly) {
-    fs::path ready = out / "ready.json";
-    pid_t pid = start(headlessArgs(writeScript("at 0.2 state " + ready.string() + "\n")));
-    ASSERT_GT(pid, 0);
-    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!fs::exists(ready) && std::chrono::steady_clock::now() < end) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+// Ctrl-C, kill and a closed terminal each end a real-time run with the exit save: the row set
+// during the run and the next launch's scene are in the defaults file.
+TEST_F(AppRun, SigintSigtermAndSighupEndARealTimeRunWithTheExitSave) {
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(signal);
+        fs::remove(out / "defaults.json");
+        fs::path ready = out / "ready.json";
+        fs::remove(ready);
+        pid_t pid = start(headlessArgs(writeScript("at 0.1 wait-loaded\n"
+                                                   "at 0.2 tap randomButton\n"
+                                                   "at 0.3 state " +
+                                                   ready.string() + "\n")));
+        ASSERT_GT(pid, 0);
+        auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!fs::exists(ready) && std::chrono::steady_clock::now() < end) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        ASSERT_TRUE(fs::exists(ready)) << stderrText();
+        kill(pid, signal);
+        EXPECT_EQ(wait(pid), 0) << stderrText();
+        EXPECT_NE(stderrText().find("signal " + std::to_string(signal)), std::string::npos);
+        const auto state = readJson(ready);
+        const auto saved = readJson(out / "defaults.json");
+        ASSERT_TRUE(saved.is_object()) << stderrText();
+        EXPECT_EQ(std::count(state["row"].begin(), state["row"].end(), -1), 0);
+        EXPECT_EQ(saved["SeqArrayForStore"], state["row"]);
+        EXPECT_EQ(saved["sceneNum"], (state["sceneNum"].get<int>() + 1) % 3) << "the next scene";
     }
-    ASSERT_TRUE(fs::exists(ready)) << stderrText();
-    kill(pid, SIGTERM);
-    EXPECT_EQ(wait(pid), 0) << stderrText();
-    EXPECT_NE(stderrText().find("signal 15"), std::string::npos);
+}
+
+// Whether the process catches `signal` now (its SigCgt mask).
+bool catches(pid_t pid, int signal) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("SigCgt:", 0) == 0) {
+            return (std::stoull(line.substr(7), nullptr, 16) >> (signal - 1) & 1) != 0;
+        }
+    }
+    return false;
+}
+
+// Whether the process has loaded EGL, which SDL does when it opens the window.
+bool windowOpening(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/maps");
+    std::string maps((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return maps.find("libEGL") != std::string::npos;
+}
+
+// A signal at the start of a launch (the window opening, the app setting up) ended the
+// process silently. The handlers come before the window; a signal before there is anything
+// to save ends the run with status 0 and one line, a later one with the exit save.
+TEST_F(AppRun, ASignalAtAnyMomentOfTheStartEndsTheRunWithStatusZero) {
+    bool caughtBeforeTheWindow = false;
+    for (int delayMs : {0, 0, 20, 60, 150, 400}) {
+        SCOPED_TRACE(delayMs);
+        fs::remove(out / "defaults.json");
+        pid_t pid = start(headlessArgs(writeScript("at 20 quit\n")));
+        ASSERT_GT(pid, 0);
+        auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!catches(pid, SIGTERM) && std::chrono::steady_clock::now() < end) {
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+        // Read after the mask: when EGL is not there yet, the handler came first.
+        caughtBeforeTheWindow |= !windowOpening(pid);
+        std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+        kill(pid, SIGTERM);
+        ASSERT_EQ(wait(pid), 0) << stderrText();
+        const std::string log = stderrText();
+        if (log.find("before the launch") != std::string::npos) {
+            // The one line of the signal (the window may have said its own).
+            std::size_t lines = 0;
+            std::istringstream text(log);
+            for (std::string line; std::getline(text, line);) {
+                lines += line.find("signal") != std::string::npos;
+            }
+            EXPECT_EQ(lines, 1u) << log;
+            EXPECT_FALSE(fs::exists(out / "defaults.json")) << "nothing to save";
+        } else {
+            EXPECT_NE(log.find("signal 15, ending the run"), std::string::npos) << log;
+            EXPECT_TRUE(readJson(out / "defaults.json").contains("sceneNum")) << log;
+        }
+    }
+    EXPECT_TRUE(caughtBeforeTheWindow) << "the handlers come only with the window";
 }
 
 TEST_F(AppRun, CorruptDefaultsAreSetAsideAndTheRunGoesOn) {
@@ -289,11 +360,11 @@ TEST_F(AppRun, StartedAfterTheSamplesItPlaysAndEveryReportedNoteIsASamplerNote) 
                            "at 0.3 state " +
                                o +
                                "started.json\n"
-                               "at 30.2 state " +
+                               "at 8.2 state " +
                                o +
                                "played.json\n"
-                               "at 30.3 quit\n",
-                           {"--virtual-time", "--audio", "wav:" + wav.string(), "--seconds", "40"});
+                               "at 8.3 quit\n",
+                           {"--virtual-time", "--audio", "wav:" + wav.string()});
     ASSERT_EQ(status, 0) << stderrText();
     auto started = readJson(out / "started.json");
     ASSERT_TRUE(started.is_object()) << stderrText();
@@ -307,7 +378,7 @@ TEST_F(AppRun, StartedAfterTheSamplesItPlaysAndEveryReportedNoteIsASamplerNote) 
     std::vector<int> row = played["row"].get<std::vector<int>>();
     std::sort(row.begin(), row.end());
     EXPECT_EQ(row, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}));
-    EXPECT_GT(wavPeak(wav), 0.01) << "30 s of sound is not silent";
+    EXPECT_GT(wavPeak(wav), 0.01) << "8 s of sound is not silent";
 }
 
 TEST_F(AppRun, TouchesInTheMiddlePlayOnlyWhileTheControlsAreHiddenAndTheBandsToggleThem) {

@@ -7,15 +7,25 @@
 #include "app/ScriptRunner.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/of/Screenshot.h"
 #include "platform/of/StateDump.h"
 #include "platform/ui/Window.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+#include <vector>
 
 namespace fs = std::filesystem;
 using platform::Clock;
@@ -422,6 +432,7 @@ TEST(StateDumpTest, FieldsInTheOrderAddedWithTheirValuesAtDumpTime) {
 
     fs::path out = fs::current_path() / "automation_out" / "state.json";
     fs::remove_all(out.parent_path());
+    fs::create_directories(out.parent_path());
     ASSERT_TRUE(dump.write(out.string()));
     std::ifstream in(out);
     auto back = nlohmann::json::parse(in);
@@ -430,6 +441,78 @@ TEST(StateDumpTest, FieldsInTheOrderAddedWithTheirValuesAtDumpTime) {
 
     fs::create_directories(out.parent_path() / "taken" / "x");
     EXPECT_FALSE(dump.write((out.parent_path() / "taken").string()));
+}
+
+std::string fileText(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// `state PATH` replaced a device (as root), a FIFO or a symlink at PATH by a file of its own and
+// made missing folders anywhere. State dumps and screenshots write only regular files.
+TEST(OutputFiles, StateAndScreenshotWriteOnlyRegularFilesInFoldersThatExist) {
+    const fs::path dir = fs::current_path() / "automation_out" / "paths";
+    fs::remove_all(dir);
+    fs::create_directories(dir / "folder");
+    platform::of::StateDump dump;
+    dump.add("row", [] { return nlohmann::json(std::vector<int>{1, 2}); });
+    using Write = std::function<bool(const std::string&)>;
+    const std::pair<const char*, Write> writers[] = {
+        {"state", [&](const std::string& p) { return dump.write(p); }},
+        {"screenshot",
+         [](const std::string& p) {
+             return platform::of::writePng(p, 2, 2, std::vector<std::uint8_t>(16, 200));
+         }},
+    };
+    for (const auto& [what, write] : writers) {
+        SCOPED_TRACE(what);
+        std::ofstream(dir / "target.txt") << "keep";
+        fs::remove(dir / "link");
+        fs::create_symlink(dir / "target.txt", dir / "link");
+        fs::remove(dir / "fifo");
+        ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0644), 0);
+        // A reader, so that a writer that opens the FIFO does not wait for one for ever.
+        const int reader = ::open((dir / "fifo").c_str(), O_RDONLY | O_NONBLOCK);
+        // A socket stands for a device: a test that misses must not replace a real one.
+        fs::remove(dir / "socket");
+        const int socket = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        const std::string socketPath = (dir / "socket").string();
+        ASSERT_LT(socketPath.size(), sizeof address.sun_path);
+        std::copy(socketPath.begin(), socketPath.end(), address.sun_path);
+        ASSERT_EQ(::bind(socket, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        for (const fs::path& refused : {dir / "link", dir / "fifo", dir / "folder", dir / "socket",
+                                        dir / "nowhere" / "out"}) {
+            SCOPED_TRACE(refused);
+            testing::internal::CaptureStderr();
+            EXPECT_FALSE(write(refused.string()));
+            const std::string log = testing::internal::GetCapturedStderr();
+            EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
+            EXPECT_EQ(log.rfind(std::string(what) + ": ", 0), 0u) << log;
+            EXPECT_NE(log.find(refused.string()), std::string::npos) << log;
+        }
+        ::close(reader);
+        ::close(socket);
+        EXPECT_TRUE(fs::is_symlink(dir / "link"));
+        EXPECT_EQ(fileText(dir / "target.txt"), "keep");
+        EXPECT_TRUE(fs::is_fifo(dir / "fifo"));
+        EXPECT_TRUE(fs::is_socket(dir / "socket"));
+        EXPECT_FALSE(fs::exists(dir / "nowhere"));
+
+        // A regular file is replaced; nothing is left beside it.
+        std::ofstream(dir / "old") << "old";
+        EXPECT_TRUE(write((dir / "old").string()));
+        EXPECT_NE(fileText(dir / "old"), "old");
+        std::size_t entries = 0;
+        for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir)) {
+            ++entries;
+        }
+        EXPECT_EQ(entries, 6u) << "folder, target.txt, link, fifo, socket, old";
+        fs::remove(dir / "old");
+    }
 }
 
 // --- wait-loaded --------------------------------------------------------------------------

@@ -61,6 +61,7 @@ TEST(GlWindow, AClearWithAlphaZeroIsOpaqueAndScreenshotsAreRgb) {
     // Even pixels that carry alpha 0 are written without it.
     std::fill(pixels.begin(), pixels.end(), 0);
     fs::path shot = fs::current_path() / "gl_window_out" / "clear.png";
+    fs::create_directories(shot.parent_path());
     fs::remove(shot);
     ASSERT_TRUE(platform::of::writePng(shot.string(), 40, 30, pixels));
     auto png = fileBytes(shot);

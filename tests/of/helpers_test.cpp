@@ -409,15 +409,30 @@ TEST(OfMeshPly, HeaderCountsBeyondWhatTheFileCanHoldAreRefused) {
         std::string text;
         const char* logged; // nullptr: loads
     } cases[] = {
-        {"over ten million vertices",
-         "ply\nformat ascii 1.0\nelement vertex 10000001\n" + xyz + "end_header\n0 0 0\n",
-         "claims 10000001 vertices, more than 10000000"},
-        {"more vertices than the data",
-         "ply\nformat ascii 1.0\nelement vertex 4000000\n" + xyz + "end_header\n0 0 0\n",
-         "claims 4000000 vertex items, more than the file holds"},
+        // A mesh costs its vertices at every frame: 10 million stalled a launch for minutes.
+        {"over the vertex limit",
+         "ply\nformat ascii 1.0\nelement vertex 170001\n" + xyz + "end_header\n0 0 0\n",
+         "claims 170001 vertices, more than 170000"},
+        {"at the vertex limit, more than the data",
+         "ply\nformat ascii 1.0\nelement vertex 170000\n" + xyz + "end_header\n0 0 0\n",
+         "claims 170000 vertex items, more than the file holds"},
+        // 56 bytes that made 10 million zero vertices: an item without properties was free.
+        {"56 bytes claiming ten million vertices",
+         "ply\nformat ascii 1.0\nelement vertex 10000000\nend_header\n",
+         "claims 10000000 vertices, more than 170000"},
+        {"vertices without properties beyond the data",
+         "ply\nformat ascii 1.0\nelement vertex 100000\nend_header\n",
+         "claims 100000 vertex items, more than the file holds"},
+        {"vertices without properties",
+         "ply\nformat ascii 1.0\nelement vertex 3\nend_header\n\n\n\n",
+         "vertices without properties"},
         {"an empty element of a huge count",
          "ply\nformat ascii 1.0\nelement junk 9000000000000000000\nelement vertex 1\n" + xyz +
              "end_header\n1 2 3\n",
+         "claims 9000000000000000000 junk items, more than the file holds"},
+        {"an empty element that its lines hold",
+         "ply\nformat ascii 1.0\nelement junk 2\nelement vertex 1\n" + xyz +
+             "end_header\n\n\n1 2 3\n",
          nullptr},
         {"a list longer than the file",
          "ply\nformat ascii 1.0\nelement vertex 1\n" + xyz +

@@ -5,10 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 using platform::UserDefaults;
@@ -170,6 +175,82 @@ TEST_F(UserDefaultsTest, FileIsReadAtFirstUseSoARedirectLeavesTheOldOneAlone) {
     ASSERT_TRUE(d.synchronize());
     EXPECT_EQ(read(first), "not json") << "never read, so never set aside";
     EXPECT_EQ(UserDefaults(path).integerForKey("a"), 3);
+}
+
+// Saving through a symlink replaced the link by a file (the target kept the old row), wrote
+// over a read-only file and left mode 0600 whatever the file had.
+TEST_F(UserDefaultsTest, ASaveGoesThroughLinksKeepsTheModeAndLeavesReadOnlyFilesAlone) {
+    const fs::path dotfiles = dir / "dotfiles";
+    write(dotfiles / "defaults.json", R"({"a": 1})");
+    fs::create_directories(fs::path(path).parent_path());
+    // A link to a link, the second one relative.
+    fs::create_symlink("defaults.json", dotfiles / "current");
+    fs::create_symlink(dotfiles / "current", path);
+    struct Case {
+        const char* name;
+        fs::perms mode;
+        bool saved;
+    };
+    for (const Case& c :
+         {Case{"private", fs::perms(0640), true}, Case{"shared", fs::perms(0664), true},
+          Case{"read-only", fs::perms(0444), false}}) {
+        SCOPED_TRACE(c.name);
+        fs::permissions(dotfiles / "defaults.json", c.mode);
+        const std::string before = read(dotfiles / "defaults.json");
+        UserDefaults d(path);
+        d.setInteger("a", d.integerForKey("a") + 1);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(d.synchronize(), c.saved);
+        const std::string log = testing::internal::GetCapturedStderr();
+        EXPECT_TRUE(fs::is_symlink(path));
+        EXPECT_TRUE(fs::is_symlink(dotfiles / "current"));
+        EXPECT_EQ(fs::status(dotfiles / "defaults.json").permissions(), c.mode);
+        EXPECT_EQ(filesIn(dotfiles).size(), 2u) << "no temporary file left";
+        EXPECT_EQ(filesIn(fs::path(path).parent_path()).size(), 1u);
+        if (c.saved) {
+            EXPECT_EQ(log, "");
+            EXPECT_EQ(UserDefaults(path).integerForKey("a"), d.integerForKey("a"));
+        } else {
+            EXPECT_EQ(read(dotfiles / "defaults.json"), before);
+            EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
+            EXPECT_NE(log.find("read-only"), std::string::npos) << log;
+        }
+    }
+}
+
+// A run killed during a save left its temporary file for good. One older than ten minutes
+// goes at the next save, unless a running save still holds it.
+TEST_F(UserDefaultsTest, TemporaryFilesLeftByAKilledSaveGoAtTheNextSave) {
+    const fs::path folder = fs::path(path).parent_path();
+    const auto tenMinutesAgo = fs::file_time_type::clock::now() - std::chrono::seconds(610);
+    auto leave = [&](const std::string& name, fs::file_time_type when) {
+        write(folder / name, std::string(1000, 'x'));
+        fs::last_write_time(folder / name, when);
+    };
+    leave("defaults.json.tmp-killed", tenMinutesAgo);
+    leave("defaults.json.tmp-Xy12ab", tenMinutesAgo - std::chrono::hours(24));
+    leave("defaults.json.tmp-recent", fs::file_time_type::clock::now() - std::chrono::seconds(60));
+    leave("defaults.json.tmp-locked", tenMinutesAgo);
+    leave("other.json.tmp-killed", tenMinutesAgo);
+    const int running = ::open((folder / "defaults.json.tmp-locked").c_str(), O_RDONLY);
+    ASSERT_GE(running, 0);
+    ASSERT_EQ(::flock(running, LOCK_EX), 0) << "as a save in progress holds it";
+
+    UserDefaults d(path);
+    d.setInteger("a", 1);
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(d.synchronize());
+    const std::string log = testing::internal::GetCapturedStderr();
+    ::close(running);
+    std::vector<std::string> names;
+    for (const auto& p : filesIn(folder)) {
+        names.push_back(p.filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"defaults.json", "defaults.json.tmp-locked",
+                                        "defaults.json.tmp-recent", "other.json.tmp-killed"}));
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 2) << log;
 }
 
 TEST(UserDefaultsPath, FollowsXdgConfigHomeElseHome) {

@@ -11,11 +11,13 @@
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 
+#include <cairo.h>
 #include <gtest/gtest.h>
 #include <stb/stb_image_write.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 
 namespace {
@@ -60,6 +62,14 @@ public:
     int loads = 0;
     ui::Object* lastSender = nullptr;
 };
+
+std::string repeat(const std::string& unit, int times) {
+    std::string s;
+    for (int i = 0; i < times; ++i) {
+        s += unit;
+    }
+    return s;
+}
 
 const char* kGoodFile = R"({
   "owner": "Screen",
@@ -221,6 +231,17 @@ TEST_F(InterfaceTest, ErrorsStopTheLoadWithOneLineNamingFileAndKey) {
          "interface \"NumberTooLarge.json\": (file): broken JSON: "},
         {"WrongType", "{" + okRoot + R"("subviews": [{"class": "Label", "text": 5}]}})",
          "view.subviews[0].text: expects a string"},
+        // 4,097 two-byte characters: the length counts characters, not bytes. A 64,000-character
+        // text took minutes to draw.
+        {"LongText",
+         "{" + okRoot + R"("subviews": [{"class": "Label", "text": ")" + repeat("\u00e9", 4097) +
+             R"("}]}})",
+         "interface \"LongText.json\": view.subviews[0].text: text of 4097 characters; at most "
+         "4096"},
+        {"LongTitle",
+         "{" + okRoot + R"("subviews": [{"class": "Button", "title": ")" + repeat("a", 64000) +
+             R"("}]}})",
+         "view.subviews[0].title: text of 64000 characters"},
         {"BadFrame", R"({"view": {"frame": [0, 0, 10]}})",
          "view.frame: expects [x, y, width, height]"},
         {"NoView", R"({"owner": "Screen"})", "view: missing"},
@@ -243,6 +264,64 @@ TEST_F(InterfaceTest, ErrorsStopTheLoadWithOneLineNamingFileAndKey) {
     screen->view();
     const std::string logged = ::testing::internal::GetCapturedStderr();
     EXPECT_NE(logged.find("NotInTheBundle.json"), std::string::npos);
+}
+
+// The longest text a file may hold loads; a label too narrow for it shows the longest prefix,
+// cut between characters, that fits with an ellipsis: the same pixels as that prefix drawn
+// alone.
+TEST_F(InterfaceTest, ALongLabelShowsTheLongestPrefixThatFitsWithAnEllipsis) {
+    // One, two and three bytes a character; 4,096 characters in all.
+    const std::string unit = "W\xC3\xA9\xE2\x99\xAA i";
+    const std::string text = repeat(unit, 4096 / 5) + "W";
+    std::shared_ptr<Screen> screen;
+    const std::string logged = loadLogged(
+        "LongestText",
+        R"({"view": {"class": "View", "frame": [0, 0, 200, 30], "subviews": [{"class": "Label",
+            "frame": [0, 0, 200, 30], "outlet": "title", "text": ")" +
+            repeat(unit, 4096 / 5) + R"(W"}]}})",
+        screen);
+    EXPECT_EQ(logged, "");
+    auto label = screen->title.lock();
+    ASSERT_TRUE(label);
+    ASSERT_EQ(label->text(), text);
+
+    // The model: whole characters from the start while text and ellipsis fit the width.
+    const std::string ellipsis = "\xE2\x80\xA6";
+    std::string prefix;
+    for (std::size_t i = 0; i < text.size();) {
+        std::size_t next = i + 1;
+        while (next < text.size() && (static_cast<unsigned char>(text[next]) & 0xC0) == 0x80) {
+            ++next;
+        }
+        const std::string longer = text.substr(0, next);
+        if (ui::measureText(longer + ellipsis, label->fontSize(), false).width > 200.0) {
+            break;
+        }
+        prefix = longer;
+        i = next;
+    }
+    ASSERT_GT(prefix.size(), 4u);
+
+    auto pixels = [](const std::function<void(cairo_t*)>& paint) {
+        cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 200, 30);
+        cairo_t* cr = cairo_create(surface);
+        paint(cr);
+        cairo_surface_flush(surface);
+        const unsigned char* data = cairo_image_surface_get_data(surface);
+        std::string bytes(reinterpret_cast<const char*>(data),
+                          static_cast<std::size_t>(cairo_image_surface_get_stride(surface)) * 30);
+        cairo_destroy(cr);
+        cairo_surface_destroy(surface);
+        return bytes;
+    };
+    const ui::Rect bounds{0, 0, 200, 30};
+    const std::string cut = pixels([&](cairo_t* cr) { label->draw(cr, bounds); });
+    const std::string expected = pixels([&](cairo_t* cr) {
+        ui::drawText(cr, prefix + ellipsis, bounds,
+                     {label->fontSize(), false, label->textColor(), ui::TextAlignment::Left, 1});
+    });
+    EXPECT_EQ(cut, expected);
+    EXPECT_NE(cut, pixels([](cairo_t*) {})) << "something is drawn";
 }
 
 TEST_F(InterfaceTest, AMissingOrBrokenImageIsLoggedAndLeavesTheViewEmpty) {

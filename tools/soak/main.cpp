@@ -19,7 +19,6 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -109,16 +108,33 @@ struct LogSummary {
     std::vector<std::string> skipped;
 };
 
+// The line the app logs at exit: "audio: render callback: N calls, max M ms, 99.9% within P
+// ms, buffer period B ms". Read without <regex>, whose headers do not build warning-free in
+// an optimised sanitizer build.
+std::optional<Timing> parseTiming(const std::string& text) {
+    const std::string key = "audio: render callback: ";
+    const auto at = text.find(key);
+    if (at == std::string::npos) {
+        return std::nullopt;
+    }
+    unsigned long long calls = 0;
+    double max = 0.0;
+    double within = 0.0;
+    double period = 0.0;
+    if (std::sscanf(text.c_str() + at + key.size(),
+                    "%llu calls, max %lf ms, 99.9%% within %lf ms, buffer period %lf ms", &calls,
+                    &max, &within, &period) != 4) {
+        return std::nullopt;
+    }
+    return Timing{calls, max, within, period};
+}
+
 LogSummary readLog(const std::string& logPath) {
     std::ifstream in(logPath);
-    const std::regex timing(R"(audio: render callback: (\d+) calls, max ([0-9.]+) ms, 99\.9% )"
-                            R"(within ([0-9.]+) ms, buffer period ([0-9.]+) ms)");
     LogSummary summary;
     for (std::string text; std::getline(in, text);) {
-        std::smatch m;
-        if (std::regex_search(text, m, timing)) {
-            summary.timing =
-                Timing{std::stoull(m[1]), std::stod(m[2]), std::stod(m[3]), std::stod(m[4])};
+        if (auto timing = parseTiming(text)) {
+            summary.timing = timing;
         } else if (text.find("script line ") != std::string::npos) {
             summary.skipped.push_back(text);
         }
