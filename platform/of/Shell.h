@@ -2,6 +2,7 @@
 
 #include "platform/foundation/RunLoop.h"
 #include "platform/of/AppLaunch.h"
+#include "platform/of/AppLifeCycle.h"
 #include "platform/of/FrameRateMeter.h"
 #include "platform/of/ofWindowSettings.h"
 
@@ -29,12 +30,10 @@ struct ShellOptions {
     double seconds = 0.0;
 };
 
-enum class AppState { notRunning, active, inactive, background };
-
-// The desktop shell: an SDL window of the device screen's size with an OpenGL 2.1
-// compatibility context, the 60 Hz frame loop (app update, app draw, overlay, swap), the
-// touch chain, device orientation, accelerometer readings and the app's life cycle. Main
-// thread only, except wake().
+// The desktop shell: owns the window (GlWindow), the frame (ShellFrame), the input
+// (InputDevices, TouchRouter), the life cycle (AppLifeCycle), the signals (SignalGuard) and
+// the clock hold (ClockHold), and runs the 60 Hz frame loop; see README.md here. Main thread
+// only, except wake().
 class Shell final : public EventSource {
 public:
     static Shell& shared();
@@ -131,7 +130,6 @@ public:
 
 private:
     Shell();
-    int endFailedLaunch();
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };
