@@ -11,6 +11,7 @@
 #include "audio/ZQAudioController.h"
 #include "platform/audio/AudioOutputConfig.h"
 #include "platform/audio/OutputAudio.h"
+#include "platform/audio/OutputRate.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Screen.h"
@@ -35,7 +36,6 @@ using platform::of::Shell;
 constexpr int kRowLength = 12;
 constexpr double kWheelTopMargin = 42.0;
 constexpr float kStartUpFadeSeconds = 1.0f;
-constexpr unsigned kFramesPerVideoFrame = 735; // 44100 / 60
 constexpr ui::Color kDisabledTitle{0.15, 0.15, 0.15, 1.0};
 constexpr ui::Color kEnabledTitle{1.0, 1.0, 1.0, 1.0};
 
@@ -292,7 +292,9 @@ void ZQViewController::addAutomationHooks() {
         return true;
     };
     if (Shell::shared().launch().options.virtualTime) {
-        hooks.virtualFrame = [] { platform::OutputAudio::renderLockstep(kFramesPerVideoFrame); };
+        hooks.virtualFrame = [] {
+            platform::OutputAudio::renderLockstep(platform::kFramesPerVideoFrame);
+        };
     }
     platform::of::StateDump& state = hooks.state;
     state.add("row", [this] {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/audio/OutputRate.h"
+
 #include <array>
 #include <atomic>
 #include <cstddef>
@@ -10,13 +12,13 @@ typedef struct soxr* soxr_t;
 namespace platform {
 
 // Feeds a device of any rate and any buffer size from the engine, which always renders
-// 44100 Hz in calls of kBlockFrames frames (its smoothers advance once per call, so the
+// kOutputRate in calls of kBlockFrames frames (its smoothers advance once per call, so the
 // call size is part of the sound). At another device rate each block goes through a libsoxr
 // resampler whole. Built and destroyed on the main thread; fill() runs on the device's thread.
 class DeviceFeed {
 public:
     static constexpr unsigned kBlockFrames = 512;
-    static constexpr unsigned kEngineRate = 44100;
+    static constexpr unsigned kEngineRate = kOutputRate;
 
     // Allocates everything the render thread will use, the resampler's buffers included.
     explicit DeviceFeed(unsigned deviceRate);

@@ -17,8 +17,8 @@ using RenderFunction = void (*)(float* left, float* right, unsigned frames, void
 extern std::atomic<RenderFunction> renderFunction;
 extern std::atomic<void*> renderData;
 
-// The output unit holder: 44100 Hz stereo float frames pulled from renderFunction on a render
-// thread, to the device (JACK, else PulseAudio, else ALSA), a WAV file or nowhere, as the
+// The output unit holder: kOutputRate (44.1 kHz) stereo float frames pulled from renderFunction on
+// a render thread, to the device (JACK, else PulseAudio, else ALSA), a WAV file or nowhere, as the
 // process's AudioOutputConfig says. All members run on the main thread.
 struct OutputAudio {
     // Runs initAudioSession.

@@ -1,5 +1,6 @@
 #include "platform/audio/PacedOutputUnit.h"
 
+#include "platform/audio/OutputRate.h"
 #include "platform/audio/WavFileWriter.h"
 
 #include <chrono>
@@ -8,8 +9,7 @@ namespace platform {
 
 namespace {
 
-constexpr double kSampleRate = 44100.0;
-// Enough for a video frame of 735 at 60 Hz, or a slow frame; larger requests grow it.
+// Enough for a video frame (kFramesPerVideoFrame), or a slow frame; larger requests grow it.
 constexpr unsigned kLockstepCapacity = 4096;
 
 } // namespace
@@ -45,7 +45,7 @@ void PacedOutputUnit::stop() {
 void PacedOutputUnit::run() {
     using Clock = std::chrono::steady_clock;
     const auto block = std::chrono::duration_cast<Clock::duration>(
-        std::chrono::duration<double>(kBlockFrames / kSampleRate));
+        std::chrono::duration<double>(kBlockFrames / double{kOutputRate}));
     auto due = Clock::now();
     std::unique_lock lock(mutex_);
     while (!quit_) {

@@ -11,7 +11,7 @@ namespace platform {
 
 class WavFileWriter;
 
-// A render thread of our own that pulls 512-frame blocks at the pace of a 44100 Hz device
+// A render thread of our own that pulls 512-frame blocks at the pace of a kOutputRate device
 // and writes them to a WAV file, or drops them when there is no file. Not a device thread,
 // so the file writes may happen on it.
 class PacedOutputUnit final : public OutputUnit {
@@ -37,8 +37,8 @@ private:
     std::thread thread_;
 };
 
-// Renders only when asked, on the asking thread: virtual time pulls 735 frames a video frame
-// through OutputAudio::renderLockstep, so a run repeats exactly.
+// Renders only when asked, on the asking thread: virtual time pulls kFramesPerVideoFrame a video
+// frame through OutputAudio::renderLockstep, so a run repeats exactly.
 class LockstepOutputUnit final : public OutputUnit {
 public:
     explicit LockstepOutputUnit(WavFileWriter* wav);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/audio/OutputRate.h"
+
 #include <array>
 #include <cstdint>
 
@@ -20,7 +22,7 @@ namespace platform {
 // Fixed-size state: nothing is allocated after construction.
 class PeakLimiter {
 public:
-    static constexpr double kSampleRate = 44100.0;
+    static constexpr double kSampleRate = kOutputRate;
     static constexpr float kTrim = 0.501187234f;      // -6 dB: 10^(-6/20)
     static constexpr float kCeiling = 0.95f;          // -0.45 dBFS
     static constexpr unsigned kLookaheadFrames = 221; // 5 ms, rounded up to whole frames

@@ -1,5 +1,6 @@
 #include "platform/audio/RenderTimer.h"
 
+#include "platform/audio/OutputRate.h"
 #include "platform/foundation/Log.h"
 
 #include <algorithm>
@@ -11,7 +12,6 @@ namespace platform {
 
 namespace {
 
-constexpr double kSampleRate = 44100.0;
 // 10 us buckets up to 50 ms, then one bucket for everything longer (the maximum is exact).
 constexpr std::int64_t kBucketNanoseconds = 10000;
 constexpr std::size_t kBuckets = 5000;
@@ -84,7 +84,7 @@ RenderTimer::Figures RenderTimer::read() {
     }
     f.calls = total;
     f.maxSeconds = static_cast<double>(c.maxNanoseconds.load(std::memory_order_relaxed)) * 1e-9;
-    f.periodSeconds = c.lastFrames.load(std::memory_order_relaxed) / kSampleRate;
+    f.periodSeconds = c.lastFrames.load(std::memory_order_relaxed) / double{kOutputRate};
     if (total == 0) {
         return f;
     }

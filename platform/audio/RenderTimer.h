@@ -16,7 +16,7 @@ public:
         double maxSeconds = 0.0;
         // The time 99.9 % of the calls stayed within (to the histogram's 10 us resolution).
         double p999Seconds = 0.0;
-        // The buffer period of the latest call: its frames at 44100 Hz.
+        // The buffer period of the latest call: its frames at kOutputRate.
         double periodSeconds = 0.0;
     };
 

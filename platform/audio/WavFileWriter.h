@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/audio/OutputRate.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -7,8 +9,8 @@
 
 namespace platform {
 
-// Writes stereo 32-bit float frames to a WAV file (IEEE float, 44100 Hz). The RIFF sizes are
-// rewritten after every append, so the file on disk is always a complete, valid WAV file.
+// Writes stereo 32-bit float frames to a WAV file (IEEE float, kOutputRate by default). The RIFF
+// sizes are rewritten after every append, so the file on disk is always a complete, valid WAV file.
 // Not thread-safe: one writer thread at a time.
 class WavFileWriter {
 public:
@@ -18,7 +20,7 @@ public:
     WavFileWriter& operator=(const WavFileWriter&) = delete;
 
     // Creates (truncates) the file and writes an empty header. False on failure.
-    bool open(const std::string& path, unsigned sampleRate = 44100);
+    bool open(const std::string& path, unsigned sampleRate = kOutputRate);
     bool isOpen() const { return file_ != nullptr; }
     const std::string& path() const { return path_; }
     // Appends frames and updates the header. False (and closes the file) on a write error.
@@ -32,7 +34,7 @@ private:
 
     std::FILE* file_ = nullptr;
     std::string path_;
-    unsigned sampleRate_ = 44100;
+    unsigned sampleRate_ = kOutputRate;
     std::uint64_t frames_ = 0;
     std::vector<float> interleaved_;
 };
