@@ -1,5 +1,6 @@
 #include "platform/foundation/UserDefaults.h"
 
+#include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Log.h"
 
@@ -57,23 +58,6 @@ fs::path asideName(const fs::path& path) {
     return candidate;
 }
 
-bool writeAll(int fd, const std::string& data) {
-    const char* p = data.data();
-    size_t left = data.size();
-    while (left > 0) {
-        ssize_t n = ::write(fd, p, left);
-        if (n < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return false;
-        }
-        p += n;
-        left -= static_cast<size_t>(n);
-    }
-    return true;
-}
-
 // Where a save goes: a symlink's target (a user who keeps dotfiles as links keeps the link),
 // followed through chains of links; the path itself otherwise.
 fs::path resolveLinks(const fs::path& path) {
@@ -118,9 +102,8 @@ void removeAbandonedTemporaries(const fs::path& target) {
     }
 }
 
-// Temporary file beside the target, fsync, rename over the target, fsync the folder: a
-// reader sees the old file or the new one, never a part of either. The file keeps its mode;
-// a read-only file is not replaced.
+// Through symlinks to the target, into a folder made if need be, with writeFileAtomically. The
+// file keeps its mode; a read-only file is not replaced.
 bool writeAtomically(const fs::path& path, const std::string& data) {
     std::error_code ec;
     const fs::path target = resolveLinks(path);
@@ -140,35 +123,17 @@ bool writeAtomically(const fs::path& path, const std::string& data) {
         return false;
     }
     removeAbandonedTemporaries(target);
-    std::string tmpl = target.string() + ".tmp-XXXXXX";
-    int fd = ::mkstemp(tmpl.data());
-    if (fd < 0) {
+    const AtomicWrite written = writeFileAtomically(
+        target.string(), data,
+        exists ? std::optional<mode_t>(existing.st_mode & 07777) : std::nullopt);
+    if (written.failure == AtomicWrite::Failure::temporary) {
         log("UserDefaults: cannot create a temporary file beside %s: %s", target.c_str(),
-            std::strerror(errno));
+            std::strerror(written.error));
         return false;
     }
-    ::flock(fd, LOCK_EX);
-    bool ok = (!exists || ::fchmod(fd, existing.st_mode & 07777) == 0) && writeAll(fd, data) &&
-              ::fsync(fd) == 0;
-    int savedErrno = errno;
-    if (ok && ::rename(tmpl.c_str(), target.c_str()) != 0) {
-        ok = false;
-        savedErrno = errno;
-    }
-    // Closed after the rename: until then the lock says the save is running.
-    if (::close(fd) != 0 && ok) {
-        ok = false;
-        savedErrno = errno;
-    }
-    if (!ok) {
-        log("UserDefaults: cannot write %s: %s", target.c_str(), std::strerror(savedErrno));
-        ::unlink(tmpl.c_str());
+    if (!written) {
+        log("UserDefaults: cannot write %s: %s", target.c_str(), std::strerror(written.error));
         return false;
-    }
-    int dirFd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY);
-    if (dirFd >= 0) {
-        ::fsync(dirFd);
-        ::close(dirFd);
     }
     return true;
 }

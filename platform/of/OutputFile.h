@@ -5,8 +5,8 @@
 
 namespace platform::of {
 
-// Writes `bytes` to `path` as a regular file that replaces any regular file there: written
-// beside it and renamed over it, so a reader sees the old file or the new one. A path that
+// Writes `bytes` to `path` as a regular file that replaces any regular file there, with
+// writeFileAtomically, so a reader sees the old file or the new one. A path that
 // exists and is not a regular file (a folder, a device, a FIFO, a symlink to anything) is
 // refused, as is a path whose folder does not exist: nothing outside the path is created or
 // replaced. Failures are logged in one line starting with `what` ("state", "screenshot").
