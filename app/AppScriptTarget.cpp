@@ -76,6 +76,26 @@ bool AppScriptTarget::waitLoaded(std::function<void()> resume) {
     return true;
 }
 
+bool AppScriptTarget::viewTakesTouches(const std::string& id) {
+    ui::Window* window = ui::Window::keyWindow();
+    ui::View* view = window ? window->viewWithId(id) : nullptr;
+    if (view == nullptr) {
+        return false;
+    }
+    const ui::Point centre = view->convertToWindow(view->bounds().center());
+    const ui::View* hit = window->hitTest(window->convertFromWindow(centre));
+    return hit != nullptr && hit->isDescendantOf(view);
+}
+
+std::optional<std::string> AppScriptTarget::stateField(const std::string& field) {
+    const auto snapshot = hooks_.state.snapshot();
+    const auto it = snapshot.find(field);
+    if (it == snapshot.end()) {
+        return std::nullopt;
+    }
+    return it->dump();
+}
+
 void AppScriptTarget::screenshot(const std::string& path) {
     Shell::shared().screenshot(path);
 }

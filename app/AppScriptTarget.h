@@ -26,6 +26,9 @@ public:
     bool interruptAudio() override;
     void memoryWarning() override;
     bool waitLoaded(std::function<void()> resume) override;
+    // Hit-tested in the key window, as a tap would be.
+    bool viewTakesTouches(const std::string& id) override;
+    std::optional<std::string> stateField(const std::string& field) override;
     void screenshot(const std::string& path) override;
     bool writeState(const std::string& path) override;
     void quit() override;

@@ -2,6 +2,8 @@
 
 #include "platform/foundation/Log.h"
 
+#include <nlohmann/json.hpp>
+
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -76,6 +78,8 @@ constexpr Keyword kKeywords[] = {
     {"interrupt-audio", ScriptCommand::Kind::interruptAudio},
     {"memory-warning", ScriptCommand::Kind::memoryWarning},
     {"wait-loaded", ScriptCommand::Kind::waitLoaded},
+    {"wait-view", ScriptCommand::Kind::waitView},
+    {"wait-state", ScriptCommand::Kind::waitState},
     {"screenshot", ScriptCommand::Kind::screenshot},
     {"state", ScriptCommand::Kind::state},
     {"quit", ScriptCommand::Kind::quit},
@@ -138,6 +142,25 @@ std::string parseCommand(std::string_view name, std::string_view rest, ScriptCom
             return "orientation needs a number from 0 to 6";
         }
         return {};
+    case K::waitView:
+        if (args.size() != 1) {
+            return "wait-view needs a view id";
+        }
+        c.id = args[0];
+        return {};
+    case K::waitState: {
+        // The value is the rest of the line, so that a JSON string may hold blanks; kept in
+        // compact form to compare with the field's.
+        std::string_view value = rest;
+        std::string_view field = nextWord(value);
+        auto json = nlohmann::json::parse(value, nullptr, false);
+        if (field.empty() || value.empty() || json.is_discarded()) {
+            return "wait-state needs a state field and a JSON value";
+        }
+        c.id = field;
+        c.value = json.dump();
+        return {};
+    }
     case K::screenshot:
     case K::state:
         // The rest of the line, so that paths may hold blanks.

@@ -19,6 +19,8 @@ struct ScriptCommand {
         interruptAudio, // interrupt-audio
         memoryWarning,  // memory-warning
         waitLoaded,     // wait-loaded
+        waitView,       // wait-view ID
+        waitState,      // wait-state FIELD VALUE
         screenshot,     // screenshot PATH
         state,          // state PATH
         quit,           // quit
@@ -30,7 +32,8 @@ struct ScriptCommand {
     int line = 0;
     std::string text; // the line as written, for log lines
 
-    std::string id;          // tap, drag: the view
+    std::string id;          // tap, drag, wait-view: the view; wait-state: the state field
+    std::string value;       // wait-state: the field's value as compact JSON
     bool atFraction = false; // tap: at (fx, fy) of the view's bounds rather than its centre
     float fx = 0.5f;
     float fy = 0.5f;

@@ -5,6 +5,7 @@
 #include "platform/foundation/RunLoop.h"
 
 #include <algorithm>
+#include <cstdio>
 
 namespace {
 
@@ -120,6 +121,19 @@ void ScriptRunner::execute(const ScriptCommand& c) {
         }
         return;
     }
+    case K::waitView:
+        waitUntil(
+            c, [this, id = c.id] { return target_.viewTakesTouches(id); },
+            [] { return std::string("no view with that id takes touches"); });
+        return;
+    case K::waitState:
+        waitUntil(
+            c, [this, c] { return target_.stateField(c.id) == c.value; },
+            [this, c] {
+                auto now = target_.stateField(c.id);
+                return now ? "the field is " + *now : std::string("no state field has that name");
+            });
+        return;
     case K::screenshot:
         target_.screenshot(c.path);
         return;
@@ -132,6 +146,31 @@ void ScriptRunner::execute(const ScriptCommand& c) {
         target_.quit();
         return;
     }
+}
+
+void ScriptRunner::waitUntil(const ScriptCommand& c, std::function<bool()> holds,
+                             std::function<std::string()> why) {
+    if (holds()) {
+        return;
+    }
+    waiting_ = true;
+    const double giveUp = platform::Clock::now() + kWaitLimitSeconds;
+    std::erase_if(timers_, [](const auto& t) { return !t->isValid(); });
+    timers_.push_back(platform::RunLoop::main().scheduleTimer(
+        kFrameSeconds, true,
+        [this, c, holds = std::move(holds), why = std::move(why), giveUp](platform::Timer& t) {
+            const bool held = holds();
+            if (!held && platform::Clock::now() < giveUp) {
+                return;
+            }
+            t.invalidate();
+            if (!held) {
+                char limit[64];
+                std::snprintf(limit, sizeof limit, "gave up after %g s: ", kWaitLimitSeconds);
+                logFailure(c, (limit + why()).c_str());
+            }
+            resume();
+        }));
 }
 
 void ScriptRunner::drag(const ScriptCommand& c) {

@@ -43,16 +43,25 @@ public:
     // Calls `resume` on the main thread once the samples are loaded (at once when they are),
     // holding the virtual clock still until then. False when nothing loads samples.
     virtual bool waitLoaded(std::function<void()> resume) = 0;
+    // True when the view with that id is in the key window and a touch at its centre would
+    // reach it (nothing lies over it, neither it nor a superview is hidden or transparent).
+    virtual bool viewTakesTouches(const std::string& id) = 0;
+    // The state field's value as compact JSON; nothing when no field has that name.
+    virtual std::optional<std::string> stateField(const std::string& field) = 0;
     virtual void screenshot(const std::string& path) = 0;
     virtual bool writeState(const std::string& path) = 0;
     virtual void quit() = 0;
 };
 
 // Runs a script on the main run loop: each command at its time of the clock (virtual or
-// real), in file order among equal times. While a wait-loaded waits, the commands that come
-// due wait too, and then run in their order.
+// real), in file order among equal times. While a wait-loaded, wait-view or wait-state waits,
+// the commands that come due wait too, and then run in their order.
 class ScriptRunner {
 public:
+    // How long a wait-view or wait-state waits, in seconds of the clock, before it gives up
+    // (one line) and lets the following commands run: far beyond what a view's fade takes on
+    // a loaded machine.
+    static constexpr double kWaitLimitSeconds = 60.0;
     // A drag is a down at the view's centre, this many moves one frame apart along the
     // straight line to the destination, and an up there one frame after the last move.
     static constexpr int kDragMoves = 10;
@@ -78,6 +87,9 @@ private:
     void execute(const ScriptCommand& c);
     void drag(const ScriptCommand& c);
     void resume();
+    // Holds the commands that come due until `holds` answers true, checked once a frame.
+    void waitUntil(const ScriptCommand& c, std::function<bool()> holds,
+                   std::function<std::string()> why);
 
     ScriptTarget& target_;
     std::vector<std::shared_ptr<platform::Timer>> timers_;

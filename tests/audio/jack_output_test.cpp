@@ -251,13 +251,16 @@ TEST_F(JackOutputTest, ServerShutdownStopsTheUnitAndPostsOnTheMainThread) {
     ASSERT_TRUE(framesArrive(4096));
 
     server.stop();
+    // libjack's notice thread and the relay may wait long for a core on a loaded machine: a
+    // fixed 5 s can pass before the notice comes, and the stop below would then race
+    // libjack's own teardown of the client. Wait for the notice; without it, stop here.
     const bool heard = waitFor(
         [&] {
             platform::RunLoop::main().drain();
             return posted > 0;
         },
-        5.0);
-    EXPECT_TRUE(heard) << "no AudioListenerStoped after the server stopped";
+        30.0);
+    ASSERT_TRUE(heard) << "no AudioListenerStoped after the server stopped";
     EXPECT_EQ(posted, 1);
     EXPECT_TRUE(onMainThread);
     EXPECT_EQ(c->au()->unit, nullptr);

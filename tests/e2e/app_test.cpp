@@ -214,6 +214,7 @@ TEST_F(AppRun, SigintSigtermAndSighupEndARealTimeRunWithTheExitSave) {
         fs::path ready = out / "ready.json";
         fs::remove(ready);
         pid_t pid = start(headlessArgs(writeScript("at 0.1 wait-loaded\n"
+                                                   "at 0.2 wait-view randomButton\n"
                                                    "at 0.2 tap randomButton\n"
                                                    "at 0.3 state " +
                                                    ready.string() + "\n")));

@@ -20,6 +20,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
+#include <set>
 #include <sstream>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -117,9 +119,13 @@ TEST(ScriptParsing, ReadsEveryCommand) {
                             "at 4 wait-loaded\n"
                             "at 5 screenshot out/my shot.png\n"
                             "at 5 state out/state.json\n"
-                            "at 6 quit\n",
+                            "at 6 quit\n"
+                            "at 6 wait-view midiSwitch\n"
+                            "at 6 wait-state controlsHidden  true \n"
+                            "at 6 wait-state startTitle \"a  b\"\n"
+                            "at 6 wait-state row [ 1, -1 ]\n",
                             "test");
-    ASSERT_EQ(cmds.size(), 15u);
+    ASSERT_EQ(cmds.size(), 19u);
     using K = ScriptCommand::Kind;
     EXPECT_EQ(cmds[0].kind, K::tap);
     EXPECT_EQ(cmds[0].at, 0.5);
@@ -145,29 +151,45 @@ TEST(ScriptParsing, ReadsEveryCommand) {
     }
     EXPECT_EQ(cmds[12].path, "out/my shot.png") << "paths keep their blanks";
     EXPECT_EQ(cmds[13].path, "out/state.json");
+    EXPECT_EQ(cmds[15].kind, K::waitView);
+    EXPECT_EQ(cmds[15].id, "midiSwitch");
+    // Values as compact JSON, to compare with the state's own fields.
+    const std::pair<const char*, const char*> fields[] = {
+        {"controlsHidden", "true"}, {"startTitle", "\"a  b\""}, {"row", "[1,-1]"}};
+    for (size_t i = 0; i < std::size(fields); ++i) {
+        EXPECT_EQ(cmds[16 + i].kind, K::waitState);
+        EXPECT_EQ(cmds[16 + i].id, fields[i].first);
+        EXPECT_EQ(cmds[16 + i].value, fields[i].second);
+    }
 }
 
 TEST(ScriptParsing, BadLinesAreLeftOutAndTheRestKept) {
     const char* bad[] = {
-        "tap startButton",         // no time
-        "at soon tap startButton", // time not a number
-        "at -1 tap startButton",   // negative time
-        "at 1",                    // no command
-        "at 1 fly away",           // unknown command
-        "at 1 tap",                // no id
-        "at 1 tap a b",            // one fraction
-        "at 1 tap a 0.5 b",        // fraction not a number
-        "at 1 tap a 0.5 0.5 1",    // too many
-        "at 1 touch press 1 2",    // phase
-        "at 1 touch down 1",       // missing y
-        "at 1 touch down 1 y",     // y not a number
-        "at 1 drag key4",          // no destination
-        "at 1 drag key4 1 2 3",    // too many
-        "at 1 drag key4 1 two",    // not a point, not an id
-        "at 1 orientation 7",      // out of range
-        "at 1 orientation up",     // not a number
-        "at 1 screenshot",         // no path
-        "at 1 quit now",           // takes nothing
+        "tap startButton",            // no time
+        "at soon tap startButton",    // time not a number
+        "at -1 tap startButton",      // negative time
+        "at 1",                       // no command
+        "at 1 fly away",              // unknown command
+        "at 1 tap",                   // no id
+        "at 1 tap a b",               // one fraction
+        "at 1 tap a 0.5 b",           // fraction not a number
+        "at 1 tap a 0.5 0.5 1",       // too many
+        "at 1 touch press 1 2",       // phase
+        "at 1 touch down 1",          // missing y
+        "at 1 touch down 1 y",        // y not a number
+        "at 1 drag key4",             // no destination
+        "at 1 drag key4 1 2 3",       // too many
+        "at 1 drag key4 1 two",       // not a point, not an id
+        "at 1 orientation 7",         // out of range
+        "at 1 orientation up",        // not a number
+        "at 1 screenshot",            // no path
+        "at 1 quit now",              // takes nothing
+        "at 1 wait-view",             // no id
+        "at 1 wait-view a b",         // two ids
+        "at 1 wait-state",            // no field
+        "at 1 wait-state midiOn",     // no value
+        "at 1 wait-state midiOn yes", // not JSON
+        "at 1 wait-state row [1,",    // not all of it
     };
     std::string text = "at 0 quit\n";
     for (const char* line : bad) {
@@ -265,6 +287,11 @@ public:
         pendingResume = std::move(resume);
         return loaderExists;
     }
+    bool viewTakesTouches(const std::string& id) override { return touchable.count(id) > 0; }
+    std::optional<std::string> stateField(const std::string& field) override {
+        auto it = fields.find(field);
+        return it == fields.end() ? std::nullopt : std::optional<std::string>(it->second);
+    }
     void screenshot(const std::string& path) override { add("screenshot " + path); }
     bool writeState(const std::string& path) override {
         add("state " + path);
@@ -275,6 +302,8 @@ public:
     std::vector<Call> calls;
     std::function<void()> pendingResume;
     bool loaderExists = true;
+    std::set<std::string> touchable;
+    std::map<std::string, std::string> fields;
 
 private:
     void add(std::string what, float x = 0, float y = 0) {
@@ -354,21 +383,50 @@ TEST_F(RunnerTest, TapWithFractionsGoesToThatPointOfTheViewsBounds) {
     }
 }
 
-TEST(AppScriptTargetTest, FractionsAreOfTheViewsBoundsInTheKeyWindow) {
-    auto window = std::make_shared<ui::Window>(ui::Rect{0, 0, 375, 667});
-    window->makeKey();
-    auto panel = std::make_shared<ui::View>(ui::Rect{100, 200, 200, 100});
-    window->addSubview(panel);
-    auto sw = std::make_shared<ui::View>(ui::Rect{20, 30, 128, 44});
-    sw->setId("midiSwitch");
-    panel->addSubview(sw);
+// A key window with a panel at (100, 200) that holds the switch at (20, 30), 128 x 44 points.
+class AppScriptTargetTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        window->makeKey();
+        window->addSubview(panel);
+        sw->setId("midiSwitch");
+        panel->addSubview(sw);
+    }
+    std::shared_ptr<ui::Window> window = std::make_shared<ui::Window>(ui::Rect{0, 0, 375, 667});
+    std::shared_ptr<ui::View> panel = std::make_shared<ui::View>(ui::Rect{100, 200, 200, 100});
+    std::shared_ptr<ui::View> sw = std::make_shared<ui::View>(ui::Rect{20, 30, 128, 44});
     platform::of::AutomationHooks hooks;
-    AppScriptTarget target(hooks);
+    AppScriptTarget target{hooks};
+};
+
+TEST_F(AppScriptTargetTest, FractionsAreOfTheViewsBoundsInTheKeyWindow) {
     const auto p = target.viewPoint("midiSwitch", 0.25f, 0.5f);
     ASSERT_TRUE(p.has_value());
     EXPECT_EQ(p->x, 100 + 20 + 32.0f);
     EXPECT_EQ(p->y, 200 + 30 + 22.0f);
     EXPECT_FALSE(target.viewPoint("nowhere", 0.5f, 0.5f).has_value());
+}
+
+TEST_F(AppScriptTargetTest, AViewTakesTouchesWhenATapAtItsCentreWouldReachIt) {
+    // A tap on the switch's thumb reaches the switch.
+    sw->addSubview(std::make_shared<ui::View>(ui::Rect{0, 0, 128, 44}));
+    EXPECT_TRUE(target.viewTakesTouches("midiSwitch"));
+    EXPECT_FALSE(target.viewTakesTouches("nowhere"));
+    panel->setAlpha(0.0f); // faded out with its panel
+    EXPECT_FALSE(target.viewTakesTouches("midiSwitch"));
+    panel->setAlpha(1.0f);
+    panel->setHidden(true);
+    EXPECT_FALSE(target.viewTakesTouches("midiSwitch"));
+    panel->setHidden(false);
+    auto cover = std::make_shared<ui::View>(ui::Rect{0, 0, 375, 667}); // a screen over it
+    window->addSubview(cover);
+    EXPECT_FALSE(target.viewTakesTouches("midiSwitch"));
+    cover->removeFromSuperview();
+    EXPECT_TRUE(target.viewTakesTouches("midiSwitch"));
+
+    hooks.state.add("startTitle", [] { return nlohmann::json("stop"); });
+    EXPECT_EQ(target.stateField("startTitle"), "\"stop\"");
+    EXPECT_EQ(target.stateField("nothing"), std::nullopt);
 }
 
 TEST_F(RunnerTest, DragMovesInEvenStepsOneFrameApartAndLiftsAtTheTarget) {
@@ -539,6 +597,63 @@ TEST_F(RunnerTest, CommandsDueDuringWaitLoadedRunAfterItInTheirOrder) {
     runFor(1.5);
     EXPECT_EQ(whats().back(), "quit");
     EXPECT_EQ(whats()[whats().size() - 2], "up");
+}
+
+// Real-time scripts tapped views at fixed seconds: on a loaded machine the information screen
+// was not there yet and the tap found nothing. A wait holds what follows until its state holds.
+TEST_F(RunnerTest, WaitViewAndWaitStateHoldWhatFollowsUntilTheirStateHolds) {
+    target.touchable.insert("infoButton");
+    target.fields["controlsHidden"] = "false";
+    ScriptRunner runner(target);
+    runner.schedule(parseScript("at 0.5 wait-view infoButton\n"
+                                "at 0.5 tap key4\n"
+                                "at 1 wait-view midiSwitch\n"
+                                "at 1 tap midiSwitch 0.25 0.5\n"
+                                "at 1.5 state a.json\n"
+                                "at 3 wait-state controlsHidden true\n"
+                                "at 3 state b.json\n"
+                                "at 8 quit\n",
+                                "t"));
+    runFor(2.0);
+    ASSERT_EQ(whats(), (std::vector<std::string>{"down", "up"}));
+    EXPECT_NEAR(target.calls[0].at - start, 0.5, 1e-9) << "a wait that holds holds nothing up";
+    EXPECT_TRUE(runner.isWaiting());
+    target.touchable.insert("midiSwitch");
+    runFor(1.0 / 60.0);
+    ASSERT_EQ(whats(), (std::vector<std::string>{"down", "up", "down", "up", "state a.json"}));
+    EXPECT_EQ(target.calls[2].x, 45.0f);
+    EXPECT_NEAR(target.calls[2].at - start, 2.0 + 1.0 / 60.0, 1e-9);
+    EXPECT_FALSE(runner.isWaiting());
+    runFor(3.0);
+    EXPECT_EQ(whats().back(), "state a.json");
+    target.fields["controlsHidden"] = "true";
+    runFor(1.0 / 60.0);
+    EXPECT_EQ(whats().back(), "state b.json");
+    runFor(4.0);
+    EXPECT_EQ(whats().back(), "quit");
+    EXPECT_NEAR(target.calls.back().at - start, 8.0, 1e-9);
+}
+
+TEST_F(RunnerTest, AWaitThatNeverHoldsGivesUpWithOneLineAndTheRestRuns) {
+    target.fields["midiOn"] = "true";
+    ScriptRunner runner(target);
+    runner.schedule(parseScript("at 1 wait-view nowhere\n"
+                                "at 1 wait-state midiOn false\n"
+                                "at 1 wait-state nothing 1\n"
+                                "at 2 quit\n",
+                                "t"));
+    const double limit = ScriptRunner::kWaitLimitSeconds;
+    ::testing::internal::CaptureStderr();
+    runFor(1.0 + 3 * limit + 1.0);
+    const std::string log = ::testing::internal::GetCapturedStderr();
+    ASSERT_EQ(whats(), (std::vector<std::string>{"quit"}));
+    EXPECT_NEAR(target.calls[0].at - start, 1.0 + 3 * limit, 0.1);
+    EXPECT_EQ(log, "script line 1 (at 1 wait-view nowhere): gave up after 60 s: no view with "
+                   "that id takes touches\n"
+                   "script line 2 (at 1 wait-state midiOn false): gave up after 60 s: the field "
+                   "is true\n"
+                   "script line 3 (at 1 wait-state nothing 1): gave up after 60 s: no state field "
+                   "has that name\n");
 }
 
 TEST_F(RunnerTest, WaitLoadedWithoutALoaderIsLoggedAndSkipped) {

@@ -21,26 +21,34 @@ TEST_F(AppRun, MidiSwitchInTheInformationScreenTurnsNotesToJackOnAndOff) {
     std::string o = out.string() + "/";
     // Real time, so the MIDI manager's 1.0 s rescan finds the sink. Touch notes play at once;
     // the controls are hidden for them (hub's top band) and shown again (the frame
-    // controller's band) to reach the switch.
+    // controller's band) to reach the switch. Each step waits for the view or the state it
+    // needs: on a loaded machine the fades end late.
     const std::string script = "at 0.1 wait-loaded\n"
+                               "at 2.0 wait-view infoButton\n"
                                "at 2.0 tap infoButton\n"
+                               "at 2.8 wait-view midiSwitch\n"
                                "at 2.8 tap midiSwitch 0.25 0.5\n"
                                "at 2.9 tap doneButton\n"
                                "at 3.6 state " +
                                o +
                                "on.json\n"
+                               "at 3.7 wait-state controlsHidden false\n"
                                "at 3.7 touch down 40 30\n"
                                "at 3.7 touch up 40 30\n"
                                "at 4.3 touch down 40 400\n"
                                "at 4.3 touch up 40 400\n"
+                               "at 5.0 wait-state controlsHidden true\n"
                                "at 5.0 touch down 40 30\n"
                                "at 5.0 touch up 40 30\n"
+                               "at 5.6 wait-view infoButton\n"
                                "at 5.6 tap infoButton\n"
+                               "at 6.4 wait-view midiSwitch\n"
                                "at 6.4 tap midiSwitch 0.75 0.5\n"
                                "at 6.5 tap doneButton\n"
                                "at 7.2 state " +
                                o +
                                "off.json\n"
+                               "at 7.3 wait-state controlsHidden false\n"
                                "at 7.3 touch down 40 30\n"
                                "at 7.3 touch up 40 30\n"
                                "at 7.9 touch down 40 400\n"

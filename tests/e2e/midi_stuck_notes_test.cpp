@@ -70,12 +70,15 @@ std::string noteAt(const char* at) {
 }
 
 // The MIDI switch of the information screen turned on, then the start button: the patch plays
-// to the sink from about 3.7 s on. The times leave the fades of the controls (2.0 s) and the
-// screen (0.5 s) room.
+// to the sink from about 3.7 s on. Each tap waits for its view: on a loaded machine the
+// start-up screen and the fades end late.
 const std::string kMidiOnAndStart = "at 0.1 wait-loaded\n"
+                                    "at 2.0 wait-view infoButton\n"
                                     "at 2.0 tap infoButton\n"
+                                    "at 2.8 wait-view midiSwitch\n"
                                     "at 2.8 tap midiSwitch 0.25 0.5\n"
                                     "at 2.9 tap doneButton\n"
+                                    "at 3.7 wait-view startButton\n"
                                     "at 3.7 tap startButton\n" +
                                     noteAt("6.0");
 
@@ -129,12 +132,14 @@ TEST_F(MidiStuckNotes, QuittingWhileNotesSoundEndsEachOfThem) {
 }
 
 TEST_F(MidiStuckNotes, SwitchingMidiOffEndsTheNotesItBegan) {
-    // The controls come back through the top band once the start's fade has surely ended,
-    // then the switch goes off at about 8.4 s; the patch plays on with MIDI off until the quit.
+    // The controls come back through the top band once the start's fade has ended, then the
+    // switch goes off at about 8.4 s; the patch plays on with MIDI off until the quit.
     const std::string o = out.string() + "/";
-    const std::string showControls = touchAt("7.0", 40, 30);
+    const std::string showControls =
+        "at 7.0 wait-state controlsHidden true\n" + touchAt("7.0", 40, 30);
     pid_t pid = startApp(kMidiOnAndStart + showControls +
-                         "at 7.6 tap infoButton\nat 8.4 tap midiSwitch 0.75 0.5\n"
+                         "at 7.6 wait-view infoButton\nat 7.6 tap infoButton\n"
+                         "at 8.4 wait-view midiSwitch\nat 8.4 tap midiSwitch 0.75 0.5\n"
                          "at 8.5 tap doneButton\nat 9.0 state " +
                          o + "off.json\nat 12.0 quit\n");
     ASSERT_GT(pid, 0);
