@@ -32,7 +32,8 @@ start_jackd
 # hub stops the patch), activate (nothing: the app is active), background (stopped patch: the
 # output stops), activate (it starts). Under ThreadSanitizer the main thread is slow, so
 # commands bunch up; half-way and at the end, a pause lets everything posted settle first.
-# Half-way the output is started and the state written; the server is killed in the pause.
+# Half-way the output is started and the state written; the script then holds until the app
+# has seen the server go (killed below), so a late script cannot stop the output first.
 {
   echo "at 0.1 wait-loaded"
   t=1
@@ -43,7 +44,8 @@ start_jackd
     t=$(awk -v t="$t" 'BEGIN { print t + 0.6 }')
     if [ "$i" -eq $((cycles / 2)) ]; then
       awk -v t="$t" -v f="$work/half.json" 'BEGIN {
-        printf "at %.2f background\nat %.2f activate\nat %.2f state %s\n", t + 1, t + 1.1, t + 1.3, f }'
+        printf "at %.2f background\nat %.2f activate\nat %.2f state %s\n", t + 1, t + 1.1, t + 1.3, f
+        printf "at %.2f wait-state audioRunning false\n", t + 1.4 }'
       t=$(awk -v t="$t" 'BEGIN { print t + 4 }')
     fi
   done
