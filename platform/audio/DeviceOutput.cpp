@@ -21,7 +21,6 @@ namespace {
 
 constexpr unsigned kChannels = 2;
 constexpr double kDrainSeconds = 2.0;
-constexpr unsigned kPreferredFrames = 512;
 
 // alsa-lib prints its configuration errors straight to stderr while a machine without a
 // sound card is probed; while we probe or open, they are dropped (the result is logged).
