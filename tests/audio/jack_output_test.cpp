@@ -70,14 +70,16 @@ bool serverCyclesPass(int cycles) {
             return 0;
         },
         &seen);
-    bool passed = jack_activate(client) == 0 && waitFor([&] { return seen.load() >= cycles; }, 5.0);
+    bool passed =
+        jack_activate(client) == 0 && waitFor([&] { return seen.load() >= cycles; }, 30.0);
     jack_client_close(client);
     return passed;
 }
 
+// A starved dummy driver on a loaded machine ran 10 cycles in 5 s: the bound is for a hang.
 bool framesArrive(std::uint64_t atLeast) {
     const std::uint64_t target = OutputAudio::renderedFrames() + atLeast;
-    return waitFor([&] { return OutputAudio::renderedFrames() >= target; }, 5.0);
+    return waitFor([&] { return OutputAudio::renderedFrames() >= target; }, 30.0);
 }
 
 // A steady tone for every note, so a played note's pitch and level can be read anywhere in
