@@ -75,6 +75,12 @@ void JackMidiOutput::close() {
     if (client_ == nullptr) {
         return;
     }
+    if (serverGone_.load()) {
+        // Left as lostServer leaves it: libjack may have freed the dead client already.
+        client_ = nullptr;
+        port_ = nullptr;
+        return;
+    }
     // The last messages (note-offs at quit) would otherwise die with the port.
     waitUntilDelivered();
     // Returns once the process callback can no longer run, so the ring may go after it.

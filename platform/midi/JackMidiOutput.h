@@ -33,6 +33,8 @@ public:
     std::vector<std::string> destinations() override;
     bool connect(const std::string& destination) override;
     void send(const unsigned char* bytes, std::size_t size) override;
+    // The server's shutdown was told and no rescan has taken it yet.
+    bool serverGone() const { return serverGone_.load(); }
 
 private:
     static int process(jack_nframes_t frames, void* self);

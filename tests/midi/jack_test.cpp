@@ -8,12 +8,14 @@
 
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/midi/JackMidiOutput.h"
 #include "platform/midi/MidiOutput.h"
 
 #include <gtest/gtest.h>
 #include <jack/jack.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <unistd.h>
 
@@ -229,6 +231,26 @@ TEST(MidiOnRestartedJack, AServerThatComesBackIsFoundAgainAndNotesArrive) {
     midi.send(on, sizeof on);
     EXPECT_EQ(sink->next(), (JackMidiSink::Message{0x90, 64, 100}));
     RunLoop::main().reset();
+}
+
+// Quitting before a rescan has taken the server's death: libjack's failed reopens free every
+// dead client of the process, so closing the dead one through libjack aborted the app.
+TEST(MidiOnRestartedJack, AManagerThatGoesJustAfterItsServerDiedLeavesTheDeadClientAlone) {
+    RunLoop::main().reset();
+    PrivateJackServer server("ondix-midi-gone");
+    if (!server.start(JackMidiSink::kPatience)) {
+        GTEST_SKIP() << "jackd cannot be started";
+    }
+    auto out = std::make_unique<JackMidiOutput>();
+    ASSERT_TRUE(out->open());
+    server.kill();
+    ASSERT_TRUE(runUntil([&] { return out->serverGone(); }, JackMidiSink::kPatience));
+    for (int i = 0; i < 3; ++i) {
+        jack_status_t status{};
+        ASSERT_EQ(jack_client_open("ondix-test-rescan", JackNoStartServer, &status), nullptr);
+    }
+    out.reset();
+    SUCCEED() << "closed without calling into the freed client";
 }
 
 } // namespace
