@@ -511,7 +511,8 @@ std::string fileText(const fs::path& p) {
 // `state PATH` replaced a device (as root), a FIFO or a symlink at PATH by a file of its own and
 // made missing folders anywhere. State dumps and screenshots write only regular files.
 TEST(OutputFiles, StateAndScreenshotWriteOnlyRegularFilesInFoldersThatExist) {
-    const fs::path dir = fs::current_path() / "automation_out" / "paths";
+    // A folder of its own: the state test beside it clears automation_out while ctest runs both.
+    const fs::path dir = fs::current_path() / "output_files_out";
     fs::remove_all(dir);
     fs::create_directories(dir / "folder");
     platform::of::StateDump dump;
