@@ -33,8 +33,10 @@ start_jackd
 # output stops), activate (it starts). Under ThreadSanitizer the main thread is slow, so
 # commands bunch up; half-way and at the end, a pause lets everything posted settle first.
 # Half-way the output is started and the state written; the script then holds until the
-# output has stopped (the server killed below, or a late background), so that the cycles
-# after it do not run before the kill.
+# output has stopped (the server killed below), so that the cycles after it do not run
+# before the kill. Under the sanitizer the effects of a cycle's commands can trail them, so
+# before the state the script waits for each step to take hold: the patch stopped by the
+# cycle's interruption, the output stopped by a background, then running after an activate.
 {
   echo "at 0.1 wait-loaded"
   t=1
@@ -45,7 +47,9 @@ start_jackd
     t=$(awk -v t="$t" 'BEGIN { print t + 0.6 }')
     if [ "$i" -eq $((cycles / 2)) ]; then
       awk -v t="$t" -v f="$work/half.json" 'BEGIN {
-        printf "at %.2f background\nat %.2f activate\nat %.2f state %s\n", t + 1, t + 1.1, t + 1.3, f
+        printf "at %.2f wait-state started false\nat %.2f background\n", t + 0.9, t + 1
+        printf "at %.2f wait-state audioRunning false\nat %.2f activate\n", t + 1.05, t + 1.1
+        printf "at %.2f wait-state audioRunning true\nat %.2f state %s\n", t + 1.2, t + 1.3, f
         printf "at %.2f wait-state audioRunning false\n", t + 1.4 }'
       t=$(awk -v t="$t" 'BEGIN { print t + 4 }')
     fi
@@ -74,13 +78,8 @@ running=$(grep -o '"audioRunning": *[a-z]*' "$work/end.json" 2>/dev/null || echo
 lost=$(grep -c "the JACK server shut down" "$work/app.log" || true)
 echo "tsan-app: $cycles cycles, exit $status, $reports ThreadSanitizer reports," \
   "server loss seen $lost time(s), end: $running"
-# Under ThreadSanitizer a background that comes due with the activate after it can take
-# effect after it, leaving the output stopped when the server is killed; the kill then tests
-# the MIDI side only, which is said, not failed.
-if [ "$lost" -ne 1 ]; then
-  echo "tsan-app: the output was not running when the server was killed" >&2
-fi
-if [ "$status" -ne 0 ] || [ "$reports" -ne 0 ] || [ "$running" != '"audioRunning": true' ]; then
+if [ "$status" -ne 0 ] || [ "$reports" -ne 0 ] || [ "$running" != '"audioRunning": true' ] ||
+  [ "$lost" -ne 1 ]; then
   grep -v "^audio: render callback" "$work/app.log" | tail -n 200 >&2
   exit 1
 fi
