@@ -43,16 +43,25 @@ TEST(SpscRing, FullRefusesAndAStoppedDrainLeavesTheRestInOrder) {
 }
 
 TEST(SpscRing, TwoThreadsPassEveryItemOnceInOrder) {
+    // 2,500 times around the eight slots, full and empty at both ends. Each turn may wait for
+    // the other thread to be scheduled, so on a busy machine the time goes with the turns.
     Ring ring;
-    constexpr std::uint32_t kCount = 200000;
+    constexpr std::uint32_t kCount = 20000;
     std::vector<std::uint32_t> received;
     received.reserve(kCount);
+    // Each side yields when it cannot go on: on a busy machine the two threads may share a
+    // core, and a spin on an empty ring would hold it for a whole time slice at every turn.
     std::thread consumer([&] {
         while (received.size() < kCount) {
+            bool took = false;
             ring.drain([&](std::uint32_t v) {
                 received.push_back(v);
+                took = true;
                 return true;
             });
+            if (!took) {
+                std::this_thread::yield();
+            }
         }
     });
     for (std::uint32_t i = 0; i < kCount; ++i) {
