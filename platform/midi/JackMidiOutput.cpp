@@ -75,9 +75,8 @@ void JackMidiOutput::close() {
     if (client_ == nullptr) {
         return;
     }
-    if (serverGone_.load()) {
-        // Left as lostServer leaves it: libjack may have freed the dead client already.
-        client_ = nullptr;
+    // A dead server's client is let go, never closed: libjack may have freed it already.
+    if (lostServer()) {
         port_ = nullptr;
         return;
     }
