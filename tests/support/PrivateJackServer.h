@@ -14,7 +14,11 @@ public:
     PrivateJackServer(const PrivateJackServer&) = delete;
     PrivateJackServer& operator=(const PrivateJackServer&) = delete;
 
-    // Starts the server and waits (up to `seconds`) until it answers clients.
+    // How long the clean-up restart at the end may take to answer.
+    static constexpr double kCleanUpSeconds = 10.0;
+
+    // Starts the server and waits (up to `seconds`) until it answers clients. A server that
+    // does not answer in time is still running, until the next start, stop, kill or the end.
     bool start(double seconds);
     // Asks the server to end, as a user stopping it would, and reaps it.
     void stop();
