@@ -2,8 +2,8 @@
 # The whole app, built with ThreadSanitizer, on a private JACK server at 48 kHz: CYCLES
 # start/stop cycles of the output (start button, interruption, background and activate),
 # the server killed and restarted half-way, then quit. Fails on any ThreadSanitizer report
-# (only Mesa's software renderer is suppressed: scripts/tsan-app.supp), on an abnormal end,
-# or when the output is not running again at the end.
+# (Mesa's software renderer and one race inside libjack are suppressed: scripts/tsan-app.supp),
+# on an abnormal end, or when the output is not running again at the end.
 #   scripts/tsan-app.sh [CYCLES]   (default 50; CI runs a short one)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -54,8 +54,13 @@ start_jackd
       t=$(awk -v t="$t" 'BEGIN { print t + 4 }')
     fi
   done
+  # The end as half-way: the last cycle's interruption is posted to the main thread and may
+  # take hold after the commands behind it, so each step is awaited before the state.
   awk -v t="$t" -v f="$work/end.json" 'BEGIN {
-    printf "at %.2f background\nat %.2f activate\nat %.2f state %s\nat %.2f quit\n", t + 2, t + 2.1, t + 2.6, f, t + 3 }'
+    printf "at %.2f wait-state started false\nat %.2f background\n", t + 1.9, t + 2
+    printf "at %.2f wait-state audioRunning false\nat %.2f activate\n", t + 2.05, t + 2.1
+    printf "at %.2f wait-state audioRunning true\nat %.2f state %s\n", t + 2.2, t + 2.6, f
+    printf "at %.2f quit\n", t + 3 }'
 } >"$work/script.txt"
 
 export TSAN_OPTIONS="suppressions=$PWD/scripts/tsan-app.supp halt_on_error=0 exitcode=66 second_deadlock_stack=1"

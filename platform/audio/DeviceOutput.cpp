@@ -190,13 +190,18 @@ std::vector<int> deviceApisFrom(int api) {
     return apis;
 }
 
-int chooseDeviceApi() {
+int chooseDeviceApi(bool reportNone) {
     QuietAlsa quiet;
     for (RtAudio::Api api : kOrder) {
         if (api == RtAudio::UNIX_JACK) {
-            if (jackServerAnswers()) {
-                log("audio: output through %s", deviceApiName(api));
-                return api;
+            // A busy server refuses a client now and then, as at a start: a few tries.
+            using namespace std::chrono_literals;
+            for (int attempt = 0; attempt < 3; ++attempt) {
+                std::this_thread::sleep_for(50ms * attempt);
+                if (jackServerAnswers()) {
+                    log("audio: output through %s", deviceApiName(api));
+                    return api;
+                }
             }
             continue;
         }
@@ -211,8 +216,10 @@ int chooseDeviceApi() {
             // Not available; try the next one.
         }
     }
-    log("audio: no output device (no JACK server, PulseAudio server or ALSA card answered); "
-        "the output stays silent");
+    if (reportNone) {
+        log("audio: no output device (no JACK server, PulseAudio server or ALSA card answered); "
+            "the output stays silent");
+    }
     return -1;
 }
 

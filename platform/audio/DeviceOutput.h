@@ -9,9 +9,9 @@
 namespace platform {
 
 // The device backends, in the order they are tried: JACK, PulseAudio, ALSA (RtAudio APIs).
-// Returns the first that answers (an RtAudio::Api value), or -1 when none does; logs one line
-// either way.
-int chooseDeviceApi();
+// Returns the first that answers (an RtAudio::Api value), or -1 when none does; logs the one
+// chosen, and that none answers only when `reportNone`.
+int chooseDeviceApi(bool reportNone = true);
 // `api` and the backends after it in that order (empty for -1).
 std::vector<int> deviceApisFrom(int api);
 // "jack", "pulse", "alsa" or "none".

@@ -162,6 +162,12 @@ void OutputAudio::createOutputUnit() {
         return;
     }
     if (b.deviceApi < 0) {
+        // None answered before (or a busy server missed the probe): one that answers now is
+        // taken, so a server started after the app plays from the next start on.
+        b.deviceApi = chooseDeviceApi(false);
+        b.name = deviceApiName(b.deviceApi);
+    }
+    if (b.deviceApi < 0) {
         // No device: the graph still renders, at a device's pace, into nothing, so notes
         // play out and the level the scenes read moves as it would.
         unit = std::make_unique<PacedOutputUnit>(nullptr);

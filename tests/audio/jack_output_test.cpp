@@ -422,4 +422,40 @@ TEST_F(JackOutputTest, StartThatFailsIsRetriedThenReportedOnceAndNotRunning) {
     c->auStop();
 }
 
+TEST_F(JackOutputTest, AServerThatFirstAnswersAfterTheLaunchPlaysFromTheNextStart) {
+    PrivateJackServer server("ondix-audio-late");     // named, not started: nothing answers yet
+    ::setenv("PULSE_SERVER", "unix:/nonexistent", 1); // no fallback may answer here
+    ::setenv("ALSA_CONFIG_PATH", "/dev/null", 1);
+    auto c = makeController();
+    const std::string launched = c->au()->backendName();
+    c->auStart(); // nothing answers yet either: the graph renders into nothing
+    EXPECT_TRUE(c->isAuStarting());
+    c->auStop();
+    if (launched != "none") {
+        ::unsetenv("PULSE_SERVER");
+        ::unsetenv("ALSA_CONFIG_PATH");
+        GTEST_SKIP() << "this machine has another audio device (" << launched << ")";
+    }
+    const std::string skip = startServer(server);
+    if (!skip.empty()) {
+        ::unsetenv("PULSE_SERVER");
+        ::unsetenv("ALSA_CONFIG_PATH");
+        GTEST_SKIP() << skip;
+    }
+    auto capture = JackCapture::open(1.0);
+    ASSERT_NE(capture, nullptr);
+
+    c->auStart(); // the next press of start, or the next activation
+    ::unsetenv("PULSE_SERVER");
+    ::unsetenv("ALSA_CONFIG_PATH");
+    EXPECT_EQ(c->au()->backendName(), "jack");
+    EXPECT_TRUE(c->isAuStarting());
+    // Frames reach the server, not only the render count.
+    ASSERT_TRUE(
+        waitFor([&] { return capture->connect("Ondix:outport 0", "Ondix:outport 1"); }, 10.0))
+        << "the output's ports never appeared on the server that came after the launch";
+    EXPECT_TRUE(waitFor([&] { return capture->frames() >= 4096; }, 30.0));
+    c->auStop();
+}
+
 } // namespace
