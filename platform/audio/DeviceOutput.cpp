@@ -190,14 +190,16 @@ std::vector<int> deviceApisFrom(int api) {
     return apis;
 }
 
+void pauseBeforeDeviceAttempt(int attempt) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50) * attempt);
+}
+
 int chooseDeviceApi(bool reportNone) {
     QuietAlsa quiet;
     for (RtAudio::Api api : kOrder) {
         if (api == RtAudio::UNIX_JACK) {
-            // A busy server refuses a client now and then, as at a start: a few tries.
-            using namespace std::chrono_literals;
-            for (int attempt = 0; attempt < 3; ++attempt) {
-                std::this_thread::sleep_for(50ms * attempt);
+            for (int attempt = 0; attempt < kDeviceAttempts; ++attempt) {
+                pauseBeforeDeviceAttempt(attempt);
                 if (jackServerAnswers()) {
                     log("audio: output through %s", deviceApiName(api));
                     return api;

@@ -12,6 +12,10 @@ namespace platform {
 // Returns the first that answers (an RtAudio::Api value), or -1 when none does; logs the one
 // chosen, and that none answers only when `reportNone`.
 int chooseDeviceApi(bool reportNone = true);
+// A busy server refuses a client now and then: a backend is probed or started this many
+// times before the next in line, with a pause before each try after the first.
+constexpr int kDeviceAttempts = 3;
+void pauseBeforeDeviceAttempt(int attempt);
 // `api` and the backends after it in that order (empty for -1).
 std::vector<int> deviceApisFrom(int api);
 // "jack", "pulse", "alsa" or "none".

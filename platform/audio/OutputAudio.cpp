@@ -13,10 +13,8 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
 
-#include <chrono>
 #include <cstdlib>
 #include <cstring>
-#include <thread>
 
 namespace platform {
 
@@ -185,16 +183,13 @@ bool OutputAudio::startOutputAudio(RenderFunction fn, void* data) {
     if (unit->start()) {
         return true;
     }
-    // A device that failed to start: a busy server refuses a client now and then, so each
-    // backend gets a few tries before the next one in line.
-    using namespace std::chrono_literals;
-    constexpr int kAttempts = 3;
+    // A device that failed to start: each backend gets a few tries before the next in line.
     Backend& b = *backend_;
     std::string reasons;
     for (int api : deviceApisFrom(b.deviceApi)) {
-        for (int attempt = 0; attempt < kAttempts; ++attempt) {
+        for (int attempt = 0; attempt < kDeviceAttempts; ++attempt) {
             if (api != b.deviceApi || attempt > 0) {
-                std::this_thread::sleep_for(attempt > 0 ? 50ms * attempt : 0ms);
+                pauseBeforeDeviceAttempt(attempt);
                 unit = makeDeviceOutputUnit(api, interruptionHandler(self_));
                 if (unit->start()) {
                     if (api != b.deviceApi) {
@@ -204,7 +199,7 @@ bool OutputAudio::startOutputAudio(RenderFunction fn, void* data) {
                     return true;
                 }
             }
-            if (attempt == kAttempts - 1) {
+            if (attempt == kDeviceAttempts - 1) {
                 reasons += std::string(reasons.empty() ? "" : "; ") + deviceApiName(api) + ": " +
                            unit->failure();
             }

@@ -25,13 +25,10 @@ PrivateJackServer::~PrivateJackServer() {
     // A server killed under its clients leaves its entry in JACK's server registry and a
     // shared memory segment behind; a clean start and stop with no clients clears both. A
     // restart that never answers is killed rather than left running past the test.
-    if (everStarted_) {
-        if (start(kCleanUpSeconds)) {
-            stop();
-        } else {
-            kill();
-        }
+    if (everStarted_ && start(10.0)) {
+        stop();
     }
+    kill();
     if (previous_) {
         ::setenv("JACK_DEFAULT_SERVER", previous_->c_str(), 1);
     } else {

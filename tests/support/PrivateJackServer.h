@@ -14,9 +14,6 @@ public:
     PrivateJackServer(const PrivateJackServer&) = delete;
     PrivateJackServer& operator=(const PrivateJackServer&) = delete;
 
-    // How long the clean-up restart at the end may take to answer.
-    static constexpr double kCleanUpSeconds = 10.0;
-
     // Starts the server and waits (up to `seconds`) until it answers clients. A server that
     // does not answer in time is still running, until the next start, stop, kill or the end.
     bool start(double seconds);
