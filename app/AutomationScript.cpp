@@ -1,8 +1,7 @@
 #include "app/AutomationScript.h"
 
+#include "platform/foundation/BoundedJson.h"
 #include "platform/foundation/Log.h"
-
-#include <nlohmann/json.hpp>
 
 #include <array>
 #include <charconv>
@@ -11,6 +10,20 @@
 #include <fstream>
 
 namespace {
+
+// A line shows this many bytes at most in log lines; its number names the whole of it.
+constexpr std::size_t kShownBytes = 80;
+
+std::string shown(std::string_view line) {
+    if (line.size() <= kShownBytes) {
+        return std::string(line);
+    }
+    std::size_t cut = kShownBytes;
+    while (cut > 0 && (static_cast<unsigned char>(line[cut]) & 0xC0) == 0x80) {
+        --cut; // not inside a UTF-8 sequence
+    }
+    return std::string(line.substr(0, cut)) + "...";
+}
 
 std::string_view trim(std::string_view s) {
     while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\r')) {
@@ -153,12 +166,20 @@ std::string parseCommand(std::string_view name, std::string_view rest, ScriptCom
         // compact form to compare with the field's.
         std::string_view value = rest;
         std::string_view field = nextWord(value);
-        auto json = nlohmann::json::parse(value, nullptr, false);
-        if (field.empty() || value.empty() || json.is_discarded()) {
+        if (field.empty() || value.empty()) {
+            return "wait-state needs a state field and a JSON value";
+        }
+        // Bounded: putting a deeper value in compact form would recurse once per level.
+        auto json = platform::parseBoundedJson(value);
+        if (json.tooDeep) {
+            return "wait-state value nested deeper than " +
+                   std::to_string(platform::kMaxJsonDepth) + " levels";
+        }
+        if (json.value.is_discarded()) {
             return "wait-state needs a state field and a JSON value";
         }
         c.id = field;
-        c.value = json.dump();
+        c.value = json.value.dump();
         return {};
     }
     case K::screenshot:
@@ -197,15 +218,15 @@ std::vector<ScriptCommand> parseScript(std::string_view text, std::string_view s
         if (line.empty() || line.front() == '#') {
             continue;
         }
-        auto bad = [&](const std::string& why) {
-            platform::log("script %.*s:%d: %s; line ignored: %.*s",
-                          static_cast<int>(sourceName.size()), sourceName.data(), lineNumber,
-                          why.c_str(), static_cast<int>(line.size()), line.data());
-        };
         std::string_view rest = line;
         ScriptCommand c;
         c.line = lineNumber;
-        c.text = std::string(line);
+        c.text = shown(line);
+        auto bad = [&](const std::string& why) {
+            platform::log("script %.*s:%d: %s; line ignored: %s",
+                          static_cast<int>(sourceName.size()), sourceName.data(), lineNumber,
+                          why.c_str(), c.text.c_str());
+        };
         if (nextWord(rest) != "at") {
             bad("a line starts with \"at SECONDS\"");
             continue;

@@ -30,7 +30,7 @@ struct ScriptCommand {
     double at = 0.0; // seconds of the clock
     Kind kind = Kind::quit;
     int line = 0;
-    std::string text; // the line as written, for log lines
+    std::string text; // the line as written, for log lines; a long one cut short
 
     std::string id;          // tap, drag, wait-view: the view; wait-state: the state field
     std::string value;       // wait-state: the field's value as compact JSON
@@ -45,8 +45,9 @@ struct ScriptCommand {
     std::string path; // screenshot, state
 };
 
-// Parses a script. Lines it cannot use are logged with their number (and `sourceName`) and
-// left out; the rest keep file order.
+// Parses a script. Lines it cannot use are logged, one short line each with their number (and
+// `sourceName`), and left out; the rest keep file order. A wait-state value may nest
+// platform::kMaxJsonDepth levels.
 std::vector<ScriptCommand> parseScript(std::string_view text, std::string_view sourceName);
 
 // Scripts are short lists of commands; a longer file is refused rather than read.

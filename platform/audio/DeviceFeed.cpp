@@ -64,7 +64,7 @@ void DeviceFeed::fill(float* left, float* right, unsigned frames) {
         return;
     }
     {
-        const RenderTimer::Scope timing(frames);
+        const RenderTimer::Scope timing(frames, deviceRate_);
         render(left, right, frames);
     }
     busy_.store(false, std::memory_order_release);

@@ -78,7 +78,7 @@ int outputRenderCallback(void* outputBuffer, void* /*inputBuffer*/, unsigned int
         feed->fill(buffer, buffer + frames, frames); // device units: any rate, any size
         return 0;
     }
-    const RenderTimer::Scope timing(frames);
+    const RenderTimer::Scope timing(frames, kOutputRate); // no feed: the engine's own rate
     renderInto(buffer, buffer + frames, frames);
     return 0;
 }

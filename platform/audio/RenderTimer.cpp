@@ -1,6 +1,6 @@
 #include "platform/audio/RenderTimer.h"
 
-#include "platform/audio/OutputRate.h"
+#include "platform/audio/RenderSummary.h"
 #include "platform/foundation/Log.h"
 
 #include <algorithm>
@@ -20,8 +20,14 @@ struct Counters {
     std::array<std::atomic<std::uint64_t>, kBuckets + 1> histogram{};
     std::atomic<std::uint64_t> calls{0};
     std::atomic<std::int64_t> maxNanoseconds{0};
-    std::atomic<unsigned> lastFrames{0};
+    // The latest call's frames (high half) and rate (low half), stored as one so that a read
+    // never pairs one call's frames with another's rate.
+    std::atomic<std::uint64_t> lastBuffer{0};
 };
+
+constexpr std::uint64_t buffer(unsigned frames, unsigned rate) {
+    return std::uint64_t{frames} << 32 | rate;
+}
 
 Counters& counters() {
     static Counters c;
@@ -42,31 +48,28 @@ struct ExitReport {
         if (f.calls == 0) {
             return;
         }
-        log("audio: render callback: %llu calls, max %.3f ms, 99.9%% within %.3f ms, buffer "
-            "period %.3f ms",
-            static_cast<unsigned long long>(f.calls), f.maxSeconds * 1e3, f.p999Seconds * 1e3,
-            f.periodSeconds * 1e3);
+        log("%s", renderSummaryLine(f).c_str());
     }
 };
 const ExitReport exitReport;
 
 } // namespace
 
-RenderTimer::Scope::Scope(unsigned frames) noexcept
-    : frames_(frames), start_(monotonicNanoseconds()) {}
+RenderTimer::Scope::Scope(unsigned frames, unsigned rate) noexcept
+    : frames_(frames), rate_(rate), start_(monotonicNanoseconds()) {}
 
 RenderTimer::Scope::~Scope() {
-    record(monotonicNanoseconds() - start_, frames_);
+    record(monotonicNanoseconds() - start_, frames_, rate_);
 }
 
-void RenderTimer::record(std::int64_t nanoseconds, unsigned frames) noexcept {
+void RenderTimer::record(std::int64_t nanoseconds, unsigned frames, unsigned rate) noexcept {
     Counters& c = counters();
     const std::int64_t ns = std::max<std::int64_t>(nanoseconds, 0);
     const auto bucket =
         std::min<std::size_t>(static_cast<std::size_t>(ns / kBucketNanoseconds), kBuckets);
     c.histogram[bucket].fetch_add(1, std::memory_order_relaxed);
     c.calls.fetch_add(1, std::memory_order_relaxed);
-    c.lastFrames.store(frames, std::memory_order_relaxed);
+    c.lastBuffer.store(buffer(frames, rate), std::memory_order_relaxed);
     std::int64_t seen = c.maxNanoseconds.load(std::memory_order_relaxed);
     while (ns > seen &&
            !c.maxNanoseconds.compare_exchange_weak(seen, ns, std::memory_order_relaxed)) {
@@ -84,7 +87,10 @@ RenderTimer::Figures RenderTimer::read() {
     }
     f.calls = total;
     f.maxSeconds = static_cast<double>(c.maxNanoseconds.load(std::memory_order_relaxed)) * 1e-9;
-    f.periodSeconds = c.lastFrames.load(std::memory_order_relaxed) / double{kOutputRate};
+    const std::uint64_t last = c.lastBuffer.load(std::memory_order_relaxed);
+    f.frames = static_cast<unsigned>(last >> 32);
+    f.rate = static_cast<unsigned>(last & 0xffffffffu);
+    f.periodSeconds = f.rate > 0 ? static_cast<double>(f.frames) / f.rate : 0.0;
     if (total == 0) {
         return f;
     }
@@ -109,7 +115,7 @@ void RenderTimer::reset() {
     }
     c.calls.store(0, std::memory_order_relaxed);
     c.maxNanoseconds.store(0, std::memory_order_relaxed);
-    c.lastFrames.store(0, std::memory_order_relaxed);
+    c.lastBuffer.store(0, std::memory_order_relaxed);
 }
 
 } // namespace platform

@@ -18,7 +18,8 @@ void log(const char* format, ...) {
     size_t len =
         static_cast<size_t>(n) < sizeof line - 1 ? static_cast<size_t>(n) : sizeof line - 2;
     line[len++] = '\n';
-    // One write, so lines from several threads never interleave.
+    // One write, so lines from several threads never interleave; not retried, so a closed or
+    // full output (EPIPE, ENOSPC) costs the line only. The shell ignores SIGPIPE for this.
     ssize_t written = ::write(STDERR_FILENO, line, len);
     (void)written;
 }

@@ -1,6 +1,7 @@
 #include "platform/foundation/UserDefaults.h"
 
 #include "platform/foundation/AtomicFile.h"
+#include "platform/foundation/BoundedJson.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Log.h"
 
@@ -208,19 +209,11 @@ void UserDefaults::loadLocked() const {
         writable_ = false;
         return;
     }
-    // The app keeps flat values; a file nested deeper than this is taken as corrupt, since
-    // writing it back would recurse once per level.
-    constexpr int kMaxDepth = 64;
-    bool tooDeep = false;
-    nlohmann::json parsed = nlohmann::json::parse(
-        text.str(),
-        [&tooDeep](int depth, nlohmann::json::parse_event_t, nlohmann::json&) {
-            tooDeep = tooDeep || depth > kMaxDepth;
-            return !tooDeep;
-        },
-        false);
-    if (!tooDeep && !parsed.is_discarded() && parsed.is_object()) {
-        stored_ = std::move(parsed);
+    // The app keeps flat values; a file nested deeper than kMaxJsonDepth is taken as corrupt,
+    // since writing it back would recurse once per level.
+    BoundedJson parsed = parseBoundedJson(text.str());
+    if (!parsed.value.is_discarded() && parsed.value.is_object()) {
+        stored_ = std::move(parsed.value);
         return;
     }
     fs::path aside = asideName(path);

@@ -42,8 +42,9 @@ public:
     void configure(const ShellOptions& options);
     const ShellOptions& options() const;
 
-    // SIGINT, SIGTERM and SIGHUP end the run with the exit save. Called first thing, so that
-    // no signal can end the process silently; run() installs them too when nobody did.
+    // SIGINT, SIGTERM and SIGHUP end the run with the exit save; SIGPIPE is ignored from then
+    // on (a closed output loses its lines, not the run). Called first thing, so that no signal
+    // can end the process silently; run() installs them too when nobody did.
     void catchTerminationSignals();
     // Before anything is there to save: true (logged in one line) when a signal asked the
     // process to end; the caller then exits with status 0.

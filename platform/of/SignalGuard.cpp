@@ -24,6 +24,11 @@ void SignalGuard::install() {
     for (std::size_t i = 0; i < kSignalCount; ++i) {
         sigaction(kSignals[i], &action, &previous_[i]);
     }
+    // Not restored: the exit save and the lines after it write to the same closed output.
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGPIPE, &ignore, nullptr);
     installed_ = true;
 }
 

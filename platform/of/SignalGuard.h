@@ -10,6 +10,8 @@ namespace platform::of {
 // back on restore() (the shell restores them when its run ends). The handler only records the
 // signal; the main thread asks for it with take() between frames. Main thread only (the handler
 // itself runs on whichever thread the kernel picks, and touches nothing but one sig_atomic_t).
+// install() also ignores SIGPIPE, for good: output piped to a reader that went away (a pager
+// quit, `| head`) fails its writes with EPIPE instead of ending the run before its exit save.
 class SignalGuard {
 public:
     static constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -48,7 +49,10 @@ protected:
                 "--seconds",  "600"};
     }
 
-    pid_t start(std::vector<std::string> args) {
+    // Standard output and error go to files in `out`, or both to `outputFd` when given. The
+    // app starts with SIGPIPE's default action even when the test runner ignores it: what
+    // becomes of a closed output is the app's own doing.
+    pid_t start(std::vector<std::string> args, int outputFd = -1) {
         args.insert(args.begin(), ONDIX_EXECUTABLE);
         std::vector<char*> argv;
         for (auto& a : args) {
@@ -58,13 +62,26 @@ protected:
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         std::string log = (out / "stderr.txt").string();
-        posix_spawn_file_actions_addopen(&actions, 2, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                         0644);
         std::string printed = (out / "stdout.txt").string();
-        posix_spawn_file_actions_addopen(&actions, 1, printed.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                         0644);
+        if (outputFd >= 0) {
+            posix_spawn_file_actions_adddup2(&actions, outputFd, 1);
+            posix_spawn_file_actions_adddup2(&actions, outputFd, 2);
+        } else {
+            posix_spawn_file_actions_addopen(&actions, 2, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                             0644);
+            posix_spawn_file_actions_addopen(&actions, 1, printed.c_str(),
+                                             O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        }
+        posix_spawnattr_t attributes;
+        posix_spawnattr_init(&attributes);
+        sigset_t defaults;
+        sigemptyset(&defaults);
+        sigaddset(&defaults, SIGPIPE);
+        posix_spawnattr_setsigdefault(&attributes, &defaults);
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
         pid_t pid = -1;
-        int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+        int rc = posix_spawn(&pid, argv[0], &actions, &attributes, argv.data(), environ);
+        posix_spawnattr_destroy(&attributes);
         posix_spawn_file_actions_destroy(&actions);
         return rc == 0 ? pid : -1;
     }
@@ -96,6 +113,42 @@ protected:
         args.insert(args.end(), extra.begin(), extra.end());
         pid_t pid = start(args);
         return pid > 0 ? wait(pid) : -2;
+    }
+
+    // A real-time run whose random button set the row, started and waited for until its
+    // state is in `ready`; -1 when it did not get there within a minute.
+    pid_t startPlayedRun(const fs::path& ready) {
+        fs::remove(out / "defaults.json");
+        fs::remove(ready);
+        pid_t pid = start(headlessArgs(writeScript("at 0.1 wait-loaded\n"
+                                                   "at 0.2 wait-view randomButton\n"
+                                                   "at 0.2 tap randomButton\n"
+                                                   "at 0.3 state " +
+                                                   ready.string() + "\n")));
+        if (pid <= 0) {
+            return -1;
+        }
+        auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!fs::exists(ready) && std::chrono::steady_clock::now() < end) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        if (!fs::exists(ready)) {
+            kill(pid, SIGKILL);
+            wait(pid);
+            return -1;
+        }
+        return pid;
+    }
+
+    // The exit save holds the full row of the state in `ready` and the next launch's scene.
+    void expectRowAndNextSceneSaved(const fs::path& ready) const {
+        const auto state = readJson(ready);
+        const auto saved = readJson(out / "defaults.json");
+        ASSERT_TRUE(state.is_object()) << "the state dump";
+        ASSERT_TRUE(saved.is_object()) << "the exit save";
+        EXPECT_EQ(std::count(state["row"].begin(), state["row"].end(), -1), 0);
+        EXPECT_EQ(saved["SeqArrayForStore"], state["row"]);
+        EXPECT_EQ(saved["sceneNum"], (state["sceneNum"].get<int>() + 1) % 3) << "the next scene";
     }
 
     std::string stdoutText() const {

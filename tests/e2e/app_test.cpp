@@ -24,6 +24,7 @@
 #include <string>
 #include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -210,29 +211,58 @@ TEST_F(AppRun, VirtualTimeRendersAudioInLockstepWithTheFrames) {
 TEST_F(AppRun, SigintSigtermAndSighupEndARealTimeRunWithTheExitSave) {
     for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
         SCOPED_TRACE(signal);
-        fs::remove(out / "defaults.json");
-        fs::path ready = out / "ready.json";
-        fs::remove(ready);
-        pid_t pid = start(headlessArgs(writeScript("at 0.1 wait-loaded\n"
-                                                   "at 0.2 wait-view randomButton\n"
-                                                   "at 0.2 tap randomButton\n"
-                                                   "at 0.3 state " +
-                                                   ready.string() + "\n")));
-        ASSERT_GT(pid, 0);
-        auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (!fs::exists(ready) && std::chrono::steady_clock::now() < end) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        ASSERT_TRUE(fs::exists(ready)) << stderrText();
+        const fs::path ready = out / "ready.json";
+        pid_t pid = startPlayedRun(ready);
+        ASSERT_GT(pid, 0) << stderrText();
         kill(pid, signal);
         EXPECT_EQ(wait(pid), 0) << stderrText();
         EXPECT_NE(stderrText().find("signal " + std::to_string(signal)), std::string::npos);
-        const auto state = readJson(ready);
-        const auto saved = readJson(out / "defaults.json");
-        ASSERT_TRUE(saved.is_object()) << stderrText();
-        EXPECT_EQ(std::count(state["row"].begin(), state["row"].end(), -1), 0);
-        EXPECT_EQ(saved["SeqArrayForStore"], state["row"]);
-        EXPECT_EQ(saved["sceneNum"], (state["sceneNum"].get<int>() + 1) % 3) << "the next scene";
+        expectRowAndNextSceneSaved(ready);
+    }
+}
+
+// Output piped to a reader that went away (`ondix ... 2>&1 | head`, a pager quit, a log
+// collector restarting) ended the run at its next log line with SIGPIPE, status 141, before
+// the exit save; so did `kill -PIPE`. Both now leave the run to its end and its save.
+TEST_F(AppRun, AClosedOutputPipeOrSigpipeLeavesTheRunToItsExitSave) {
+    struct Case {
+        const char* name;
+        // true: stdout and stderr into a pipe whose reader is gone before the launch, in a
+        // virtual-time run that quits; false: kill -PIPE to a real-time run, then SIGTERM.
+        bool closedPipe;
+    };
+    const Case cases[] = {
+        {"output into a pipe nobody reads", true},
+        {"kill -PIPE", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path ready = out / "ready.json";
+        if (c.closedPipe) {
+            fs::remove(out / "defaults.json");
+            fs::remove(ready);
+            int ends[2];
+            ASSERT_EQ(pipe2(ends, O_CLOEXEC), 0);
+            close(ends[0]);
+            auto args = headlessArgs(writeScript("at 0.1 wait-loaded\n"
+                                                 "at 1.5 tap randomButton\n"
+                                                 "at 1.6 state " +
+                                                 ready.string() + "\nat 1.7 quit\n"));
+            args.push_back("--virtual-time");
+            pid_t pid = start(args, ends[1]);
+            close(ends[1]);
+            ASSERT_GT(pid, 0);
+            EXPECT_EQ(wait(pid), 0);
+        } else {
+            pid_t pid = startPlayedRun(ready);
+            ASSERT_GT(pid, 0) << stderrText();
+            kill(pid, SIGPIPE);
+            kill(pid, SIGTERM);
+            EXPECT_EQ(wait(pid), 0) << stderrText();
+            EXPECT_NE(stderrText().find("signal 15, ending the run"), std::string::npos)
+                << stderrText();
+        }
+        expectRowAndNextSceneSaved(ready);
     }
 }
 

@@ -204,6 +204,67 @@ TEST(ScriptParsing, BadLinesAreLeftOutAndTheRestKept) {
     EXPECT_EQ(cmds[1].kind, ScriptCommand::Kind::state);
 }
 
+// A wait-state value nested 100,000 levels deep (200 KB, under the size limit) overflowed the
+// stack when it was put in compact form, and a refused line was echoed whole. The value may
+// nest 64 levels, as the user defaults may; a deeper one is refused with one short line that
+// names the line.
+TEST(ScriptParsing, AValueNestedDeeperThan64LevelsIsRefusedInOneShortLine) {
+    auto arrays = [](int depth) { return std::string(depth, '[') + std::string(depth, ']'); };
+    auto objects = [](int depth) {
+        std::string v;
+        for (int i = 0; i < depth; ++i) {
+            v += "{\"a\":";
+        }
+        v += "1";
+        return v + std::string(depth, '}');
+    };
+    struct Case {
+        const char* name;
+        std::string value;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"64 arrays", arrays(64), true},          {"64 objects round a number", objects(64), true},
+        {"65 arrays", arrays(65), false},         {"65 objects", objects(65), false},
+        {"100000 arrays", arrays(100000), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string text = "at 0 quit\n# the value\nat 1 wait-state row " + c.value + "\n";
+        ::testing::internal::CaptureStderr();
+        const auto cmds = parseScript(text, "deep");
+        const std::string log = ::testing::internal::GetCapturedStderr();
+        if (c.kept) {
+            ASSERT_EQ(cmds.size(), 2u) << log;
+            EXPECT_EQ(cmds[1].value, c.value) << "already compact";
+            EXPECT_EQ(log, "");
+            continue;
+        }
+        ASSERT_EQ(cmds.size(), 1u);
+        EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
+        EXPECT_EQ(log.rfind("script deep:3: ", 0), 0u) << log;
+        EXPECT_NE(log.find("nested deeper than 64 levels"), std::string::npos) << log;
+        EXPECT_LT(log.size(), 200u) << log;
+    }
+}
+
+// A line is named by its number; its text, in the refusal and in the runner's lines about the
+// command, only as far as a log line shows it readably.
+TEST(ScriptParsing, ALongLineIsShownCutShort) {
+    const std::string longId(5000, 'k');
+    ::testing::internal::CaptureStderr();
+    const auto cmds =
+        parseScript("at 1 tap " + longId + " 0.5\nat 2 wait-view " + longId + "\n", "long");
+    const std::string log = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(log.rfind("script long:1: ", 0), 0u) << log;
+    EXPECT_NE(log.find("at 1 tap kkk"), std::string::npos) << log;
+    EXPECT_LT(log.size(), 300u) << log;
+    ASSERT_EQ(cmds.size(), 1u);
+    EXPECT_EQ(cmds[0].id, longId);
+    EXPECT_EQ(cmds[0].text.rfind("at 2 wait-view kkk", 0), 0u);
+    EXPECT_LT(cmds[0].text.size(), 200u);
+}
+
 TEST(ScriptParsing, UnreadableFileIsReported) {
     EXPECT_FALSE(loadScript("no/such/script.txt").has_value());
 }

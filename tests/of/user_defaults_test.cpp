@@ -106,10 +106,13 @@ TEST_F(UserDefaultsTest, MissingOrMistypedValuesReadAsNothing) {
 }
 
 TEST_F(UserDefaultsTest, CorruptFileIsSetAsideAndTheRegisteredDefaultsTakeOver) {
-    // The last one is valid JSON, but writing it back would recurse 100000 levels deep.
-    const std::string corrupt[] = {"{\"sceneNum\": 1,", "[1, 2, 3]", "\x01\x02garbage",
-                                   "{\"sceneNum\": 1, \"x\": " + std::string(100000, '[') +
-                                       std::string(100000, ']') + "}"};
+    // The last two are valid JSON, but nest deeper than the 64 levels a reader of outside
+    // JSON takes (the file's object and 64 arrays in it): writing the last back would recurse
+    // 100000 levels deep.
+    const std::string corrupt[] = {
+        "{\"sceneNum\": 1,", "[1, 2, 3]", "\x01\x02garbage",
+        "{\"sceneNum\": 1, \"x\": " + std::string(64, '[') + std::string(64, ']') + "}",
+        "{\"sceneNum\": 1, \"x\": " + std::string(100000, '[') + std::string(100000, ']') + "}"};
     for (const std::string& text : corrupt) {
         fs::remove_all(dir);
         write(path, text);

@@ -8,6 +8,7 @@
 //   ondix_soak [--minutes N] [--launch-minutes M] [--app PATH] [--out DIR]
 //              [--max-growth-mb MB] [--screen WxH]
 
+#include "platform/audio/RenderSummary.h"
 #include "tools/soak/AppProcess.h"
 #include "tools/soak/SoakScript.h"
 #include "tools/soak/XrunCounter.h"
@@ -41,19 +42,12 @@ struct Options {
     double height = 667.0;
 };
 
-struct Timing {
-    unsigned long long calls = 0;
-    double maxMs = 0.0;
-    double p999Ms = 0.0;
-    double periodMs = 0.0;
-};
-
 struct Launch {
     int number = 0;
     double seconds = 0.0;
     std::string status;
     bool clean = false;
-    std::optional<Timing> timing;
+    std::optional<platform::RenderTimer::Figures> timing;
     std::vector<std::string> skipped; // script lines the app could not carry out
     double growthMb = 0.0;            // largest rise over the sample at the first minute
 };
@@ -104,36 +98,15 @@ std::optional<Options> parse(int argc, char** argv) {
 // What a launch's log says: the render timing it logged at exit, and the script lines it could
 // not carry out (a script that drifts from the app would soak far less than it claims to).
 struct LogSummary {
-    std::optional<Timing> timing;
+    std::optional<platform::RenderTimer::Figures> timing;
     std::vector<std::string> skipped;
 };
-
-// The line the app logs at exit: "audio: render callback: N calls, max M ms, 99.9% within P
-// ms, buffer period B ms". Read without <regex>, whose headers do not build warning-free in
-// an optimised sanitizer build.
-std::optional<Timing> parseTiming(const std::string& text) {
-    const std::string key = "audio: render callback: ";
-    const auto at = text.find(key);
-    if (at == std::string::npos) {
-        return std::nullopt;
-    }
-    unsigned long long calls = 0;
-    double max = 0.0;
-    double within = 0.0;
-    double period = 0.0;
-    if (std::sscanf(text.c_str() + at + key.size(),
-                    "%llu calls, max %lf ms, 99.9%% within %lf ms, buffer period %lf ms", &calls,
-                    &max, &within, &period) != 4) {
-        return std::nullopt;
-    }
-    return Timing{calls, max, within, period};
-}
 
 LogSummary readLog(const std::string& logPath) {
     std::ifstream in(logPath);
     LogSummary summary;
     for (std::string text; std::getline(in, text);) {
-        if (auto timing = parseTiming(text)) {
+        if (auto timing = platform::readRenderSummary(text)) {
             summary.timing = timing;
         } else if (text.find("script line ") != std::string::npos) {
             summary.skipped.push_back(text);
@@ -265,11 +238,14 @@ int main(int argc, char** argv) {
         report << "launch " << l.number << ": " << l.status << ", " << fixed(l.seconds, 0)
                << " s, growth after 1 min " << fixed(l.growthMb) << " MB";
         if (l.timing) {
-            report << ", render " << l.timing->calls << " calls, max " << fixed(l.timing->maxMs, 3)
-                   << " ms, 99.9% " << fixed(l.timing->p999Ms, 3) << " ms of a "
-                   << fixed(l.timing->periodMs, 3) << " ms period";
-            worstMax = std::max(worstMax, l.timing->maxMs);
-            worstP999 = std::max(worstP999, l.timing->p999Ms);
+            const double maxMs = l.timing->maxSeconds * 1e3;
+            const double p999Ms = l.timing->p999Seconds * 1e3;
+            report << ", render " << l.timing->calls << " calls, max " << fixed(maxMs, 3)
+                   << " ms, 99.9% " << fixed(p999Ms, 3) << " ms of a "
+                   << fixed(l.timing->periodSeconds * 1e3, 3) << " ms period (" << l.timing->frames
+                   << " frames at " << l.timing->rate << " Hz)";
+            worstMax = std::max(worstMax, maxMs);
+            worstP999 = std::max(worstP999, p999Ms);
         } else {
             report << ", no render timing logged";
         }
