@@ -11,6 +11,7 @@
 #include "tests/audio/OutputTestSupport.h"
 #include "tests/support/JackCapture.h"
 #include "tests/support/JackProbe.h"
+#include "tests/support/JackRequirement.h"
 #include "tests/support/PrivateJackServer.h"
 
 #include <jack/jack.h>
@@ -159,10 +160,10 @@ protected:
         return c;
     }
 
-    // A private server at `rate` with its playback ports, or a skip reason.
+    // A private server at `rate` with its playback ports, or why there is none.
     std::string startServer(PrivateJackServer& server) {
-        if (!server.start(10.0)) {
-            return "jackd cannot be started";
+        if (!server.start()) {
+            return server.failure();
         }
         if (!waitFor(jackServerReady, 10.0)) {
             return "the private JACK server shows no playback ports";
@@ -197,7 +198,7 @@ protected:
 
 TEST_F(JackOutputTest, StartStopStartRunsTwoStreamsAndTheSecondResumesTheGraph) {
     if (!jackServerRunning()) {
-        GTEST_SKIP() << "no JACK server is running (scripts/jack-dummy.sh start)";
+        return withoutJack("no JACK server is running (scripts/jack-dummy.sh start)");
     }
     auto c = makeController();
     ASSERT_EQ(c->au()->backendName(), "jack");
@@ -231,8 +232,8 @@ TEST_F(JackOutputTest, ServerShutdownStopsTheUnitAndPostsOnTheMainThread) {
     // One fixed name: should a run ever leave a stale registry entry, the next start under
     // the same name reclaims it.
     PrivateJackServer server("ondix-audio-test");
-    if (!server.start(10.0)) {
-        GTEST_SKIP() << "jackd cannot be started";
+    if (!server.start()) {
+        return withoutJack(server.failure());
     }
     ASSERT_TRUE(waitFor(jackServerReady, 10.0))
         << "the private JACK server shows no playback ports";
@@ -279,7 +280,7 @@ TEST_F(JackOutputTest, ServerAt48kHzPlaysAKnownNoteAtItsPitchAndLevel) {
     writeSineBank(dir_.path(), 66150);
     auto c = controllerOn(server);
     if (!c) {
-        GTEST_SKIP() << skip_;
+        return withoutJack(skip_);
     }
     // Dry: the delays' times come from random(), so a second graph would echo elsewhere.
     c->audioData()->setMixL(0.0f);
@@ -328,7 +329,7 @@ TEST_F(JackOutputTest, BufferSizeChangeWhilePlayingKeepsTheMusicGoing) {
     writeSineBank(dir_.path(), 4 * 44100);
     auto c = controllerOn(server);
     if (!c) {
-        GTEST_SKIP() << skip_;
+        return withoutJack(skip_);
     }
     c->auStart();
     auto capture = JackCapture::open(4.0);
@@ -362,7 +363,7 @@ TEST_F(JackOutputTest, ServerKilledWhileAnotherClientReopensNeverCrashesAndStart
     PrivateJackServer server("ondix-audio-kill");
     auto c = controllerOn(server);
     if (!c) {
-        GTEST_SKIP() << skip_;
+        return withoutJack(skip_);
     }
     c->auStart();
     ASSERT_TRUE(framesArrive(4096));
@@ -395,7 +396,7 @@ TEST_F(JackOutputTest, StartThatFailsIsRetriedThenReportedOnceAndNotRunning) {
     PrivateJackServer server("ondix-audio-fail");
     auto c = controllerOn(server);
     if (!c) {
-        GTEST_SKIP() << skip_;
+        return withoutJack(skip_);
     }
     server.stop();                                    // gone between the probe and the start
     ::setenv("PULSE_SERVER", "unix:/nonexistent", 1); // no fallback may answer here
@@ -440,7 +441,7 @@ TEST_F(JackOutputTest, AServerThatFirstAnswersAfterTheLaunchPlaysFromTheNextStar
     if (!skip.empty()) {
         ::unsetenv("PULSE_SERVER");
         ::unsetenv("ALSA_CONFIG_PATH");
-        GTEST_SKIP() << skip;
+        return withoutJack(skip);
     }
     auto capture = JackCapture::open(1.0);
     ASSERT_NE(capture, nullptr);
