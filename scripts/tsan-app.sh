@@ -17,9 +17,13 @@ export JACK_DEFAULT_SERVER=ondix-tsan-$$
 export JACK_NO_AUDIO_RESERVATION=1
 jackd_pid=
 # On a loaded machine a server can take long to answer, and a client that asks too early can
-# fail once (the server cannot reach it back): ask again until it answers, up to 60 s.
+# fail once (the server cannot reach it back): ask again until it answers, up to 60 s. The
+# sanitized app's JACK threads can take longer than jackd's default 500 ms to answer a
+# notification, and a server whose first clients timed out refuses every client after them:
+# 5 s.
 start_jackd() {
-  jackd -n "$JACK_DEFAULT_SERVER" --no-realtime -d dummy -r 48000 -p 512 >>"$work/jackd.log" 2>&1 &
+  jackd -n "$JACK_DEFAULT_SERVER" -t 5000 --no-realtime -d dummy -r 48000 -p 512 \
+    >>"$work/jackd.log" 2>&1 &
   jackd_pid=$!
   local give_up=$((SECONDS + 60))
   until jack_wait -s "$JACK_DEFAULT_SERVER" -c 2>/dev/null | grep -qx running; do
