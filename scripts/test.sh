@@ -14,6 +14,8 @@ jobs=$(nproc)
 ./scripts/build.sh
 
 export JACK_NO_AUDIO_RESERVATION=1
+# Every JACK test runs here: one that cannot get its server fails with the reason, not skips.
+export ONDIX_REQUIRE_JACK=1
 ./scripts/jack-dummy.sh start
 trap './scripts/jack-dummy.sh stop' EXIT
 

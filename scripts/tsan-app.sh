@@ -16,10 +16,24 @@ work=$(mktemp -d)
 export JACK_DEFAULT_SERVER=ondix-tsan-$$
 export JACK_NO_AUDIO_RESERVATION=1
 jackd_pid=
+# On a loaded machine a server can take long to answer, and a client that asks too early can
+# fail once (the server cannot reach it back): ask again until it answers, up to 60 s. The
+# sanitized app's JACK threads can take longer than jackd's default 500 ms to answer a
+# notification, and a server whose first clients timed out refuses every client after them:
+# 5 s.
 start_jackd() {
-  jackd -n "$JACK_DEFAULT_SERVER" --no-realtime -d dummy -r 48000 -p 512 >>"$work/jackd.log" 2>&1 &
+  jackd -n "$JACK_DEFAULT_SERVER" -t 5000 --no-realtime -d dummy -r 48000 -p 512 \
+    >>"$work/jackd.log" 2>&1 &
   jackd_pid=$!
-  jack_wait -s "$JACK_DEFAULT_SERVER" -w -t 10 >/dev/null 2>&1
+  local give_up=$((SECONDS + 60))
+  until jack_wait -s "$JACK_DEFAULT_SERVER" -c 2>/dev/null | grep -qx running; do
+    if ! kill -0 "$jackd_pid" 2>/dev/null || [ "$SECONDS" -ge "$give_up" ]; then
+      echo "tsan-app: jackd ($JACK_DEFAULT_SERVER) did not answer within 60 s:" >&2
+      tail -n 20 "$work/jackd.log" >&2
+      return 1
+    fi
+    sleep 0.2
+  done
 }
 cleanup() {
   [ -n "$jackd_pid" ] && kill "$jackd_pid" 2>/dev/null && wait "$jackd_pid" 2>/dev/null
@@ -28,15 +42,15 @@ cleanup() {
 trap cleanup EXIT
 start_jackd
 
-# Each cycle: the start button (the patch starts), an interruption (the output stops and the
+# Each cycle: the start button (the patch starts, unless the start's fade has hidden the
+# controls and the tap falls through), an interruption (taken at once: the output stops and the
 # hub stops the patch), activate (nothing: the app is active), background (stopped patch: the
 # output stops), activate (it starts). Under ThreadSanitizer the main thread is slow, so
-# commands bunch up; half-way and at the end, a pause lets everything posted settle first.
+# commands bunch up; half-way and at the end, each step is awaited before the state: the patch
+# stopped, the output stopped by a background, then running after an activate.
 # Half-way the output is started and the state written; the script then holds until the
 # output has stopped (the server killed below), so that the cycles after it do not run
-# before the kill. Under the sanitizer the effects of a cycle's commands can trail them, so
-# before the state the script waits for each step to take hold: the patch stopped by the
-# cycle's interruption, the output stopped by a background, then running after an activate.
+# before the kill.
 {
   echo "at 0.1 wait-loaded"
   t=1
@@ -54,8 +68,7 @@ start_jackd
       t=$(awk -v t="$t" 'BEGIN { print t + 4 }')
     fi
   done
-  # The end as half-way: the last cycle's interruption is posted to the main thread and may
-  # take hold after the commands behind it, so each step is awaited before the state.
+  # The end as half-way.
   awk -v t="$t" -v f="$work/end.json" 'BEGIN {
     printf "at %.2f wait-state started false\nat %.2f background\n", t + 1.9, t + 2
     printf "at %.2f wait-state audioRunning false\nat %.2f activate\n", t + 2.05, t + 2.1

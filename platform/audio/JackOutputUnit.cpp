@@ -1,10 +1,17 @@
 #include "platform/audio/JackOutputUnit.h"
 
+#include "platform/audio/DeviceFeed.h"
+#include "platform/audio/InterruptionRelay.h"
 #include "platform/foundation/Log.h"
+#include "platform/jack/JackServerLoss.h"
 
 #include <jack/jack.h>
 
+#include <atomic>
+#include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -41,8 +48,21 @@ bool jackServerAnswers() {
     return client != nullptr;
 }
 
+struct JackOutputUnit::Client {
+    explicit Client(const std::function<void(const char*)>& onInterruption)
+        : relay(onInterruption) {}
+
+    InterruptionRelay relay;
+    jack_client_t* jack = nullptr;
+    jack_port_t* ports[2] = {nullptr, nullptr};
+    std::unique_ptr<DeviceFeed> feed;
+    std::uint64_t generation = JackServerLoss::generation(); // taken before the open
+    std::optional<JackServerLoss::Watch> watch;
+    std::atomic<bool> closing{false};
+};
+
 JackOutputUnit::JackOutputUnit(std::function<void(const char*)> onInterruption)
-    : relay_(std::move(onInterruption)) {}
+    : onInterruption_(std::move(onInterruption)) {}
 
 JackOutputUnit::~JackOutputUnit() {
     stop();
@@ -56,81 +76,100 @@ bool JackOutputUnit::fail(std::string reason) {
 
 bool JackOutputUnit::start() {
     failure_.clear();
-    closing_.store(false, std::memory_order_release);
-    client_ = openQuietly(kClientName);
-    if (client_ == nullptr) {
+    client_ = std::make_unique<Client>(onInterruption_);
+    Client& c = *client_;
+    c.jack = openQuietly(kClientName);
+    if (c.jack == nullptr) {
         return fail("no JACK server answers");
     }
-    feed_ = std::make_unique<DeviceFeed>(jack_get_sample_rate(client_));
-    jack_set_process_callback(client_, &JackOutputUnit::process, this);
+    c.watch.emplace(c.generation, &JackOutputUnit::serverLost, &c);
+    c.feed = std::make_unique<DeviceFeed>(jack_get_sample_rate(c.jack));
+    jack_set_process_callback(c.jack, &JackOutputUnit::process, &c);
     jack_on_info_shutdown(
-        client_,
-        [](jack_status_t code, const char* reason, void* self) {
-            shutdown(static_cast<int>(code), reason, self);
+        c.jack,
+        [](jack_status_t code, const char* reason, void* client) {
+            shutdown(static_cast<int>(code), reason, client);
         },
-        this);
+        &c);
     for (int i = 0; i < 2; ++i) {
-        ports_[i] = jack_port_register(client_, kPortNames[i], JACK_DEFAULT_AUDIO_TYPE,
-                                       JackPortIsOutput, 0);
-        if (ports_[i] == nullptr) {
+        c.ports[i] =
+            jack_port_register(c.jack, kPortNames[i], JACK_DEFAULT_AUDIO_TYPE, JackPortIsOutput, 0);
+        if (c.ports[i] == nullptr) {
             return fail("cannot register the output ports");
         }
     }
-    if (jack_activate(client_) != 0) {
+    if (jack_activate(c.jack) != 0) {
         return fail("the JACK client cannot be activated");
     }
-    const char** playback = jack_get_ports(client_, nullptr, JACK_DEFAULT_AUDIO_TYPE,
+    const char** playback = jack_get_ports(c.jack, nullptr, JACK_DEFAULT_AUDIO_TYPE,
                                            JackPortIsPhysical | JackPortIsInput);
     for (int i = 0; i < 2 && playback != nullptr && playback[i] != nullptr; ++i) {
-        jack_connect(client_, jack_port_name(ports_[i]), playback[i]);
+        jack_connect(c.jack, jack_port_name(c.ports[i]), playback[i]);
     }
     jack_free(playback);
     return true;
 }
 
 void JackOutputUnit::stop() {
-    if (client_ == nullptr) {
-        feed_.reset();
+    if (!client_) {
+        return;
+    }
+    Client& c = *client_;
+    c.watch.reset(); // no other client's notice reaches this one from here on
+    if (c.jack == nullptr) {
+        client_.reset();
         return;
     }
     // jackd cancels a process thread that is late at deactivation; it must then be outside
     // the engine, writing silence at most.
-    if (feed_ && !feed_->silence(kDrainSeconds)) {
+    if (c.feed && !c.feed->silence(kDrainSeconds)) {
         log("audio: a render call has run for %.0f s; the JACK output waits for it to end",
             kDrainSeconds);
-        feed_->silence(1e9);
+        c.feed->silence(1e9);
     }
-    if (serverGone_.load(std::memory_order_acquire)) {
-        // Not closed: libjack may have freed the client already. Its thread has left the
-        // feed (drained above) and is called no more.
-        client_ = nullptr;
-        ports_[0] = ports_[1] = nullptr;
-        feed_.reset();
+    if (JackServerLoss::lost(c.generation)) {
+        // Not closed: libjack may have freed the client already.
+        c.closing.store(true, std::memory_order_release);
+        keepForGood(std::move(client_));
         return;
     }
-    closing_.store(true, std::memory_order_release); // our own close is no lost server
-    jack_deactivate(client_);
-    jack_client_close(client_);
-    client_ = nullptr;
-    ports_[0] = ports_[1] = nullptr;
-    feed_.reset();
+    c.closing.store(true, std::memory_order_release); // our own close is no lost server
+    jack_deactivate(c.jack);
+    jack_client_close(c.jack);
+    client_.reset();
 }
 
-int JackOutputUnit::process(unsigned frames, void* self) {
-    auto& unit = *static_cast<JackOutputUnit*>(self);
-    auto* left = static_cast<float*>(jack_port_get_buffer(unit.ports_[0], frames));
-    auto* right = static_cast<float*>(jack_port_get_buffer(unit.ports_[1], frames));
-    unit.feed_->fill(left, right, frames);
+int JackOutputUnit::process(unsigned frames, void* client) {
+    auto& c = *static_cast<Client*>(client);
+    auto* left = static_cast<float*>(jack_port_get_buffer(c.ports[0], frames));
+    auto* right = static_cast<float*>(jack_port_get_buffer(c.ports[1], frames));
+    c.feed->fill(left, right, frames);
     return 0;
 }
 
-// On a JACK thread; must stay async-signal-safe: atomic stores and a semaphore.
-void JackOutputUnit::shutdown(int /*code*/, const char* /*reason*/, void* self) {
-    auto& unit = *static_cast<JackOutputUnit*>(self);
-    unit.serverGone_.store(true, std::memory_order_release);
-    if (!unit.closing_.load(std::memory_order_acquire)) {
-        unit.relay_.signal("the JACK server shut down");
+// On a JACK thread; must stay async-signal-safe: atomics and a semaphore.
+void JackOutputUnit::shutdown(int /*code*/, const char* /*reason*/, void* client) {
+    auto& c = *static_cast<Client*>(client);
+    if (c.closing.load(std::memory_order_acquire)) {
+        return; // our own close, or a client already let go
     }
+    JackServerLoss::report(c.generation); // tells this client too, through its watch
+    serverLost(client);
+}
+
+// On the thread of whichever client heard the loss first; async-signal-safe.
+void JackOutputUnit::serverLost(void* client) {
+    auto& c = *static_cast<Client*>(client);
+    if (!c.closing.load(std::memory_order_acquire)) {
+        c.relay.signal("the JACK server shut down");
+    }
+}
+
+// Clients of a lost server that were let go, not closed. Should libjack call one after all
+// (its own notice coming late), what it calls into is still there, silenced. Main thread.
+void JackOutputUnit::keepForGood(std::unique_ptr<Client> client) {
+    static std::vector<std::unique_ptr<Client>> kept;
+    kept.push_back(std::move(client));
 }
 
 } // namespace platform

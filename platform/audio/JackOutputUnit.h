@@ -1,16 +1,10 @@
 #pragma once
 
-#include "platform/audio/DeviceFeed.h"
-#include "platform/audio/InterruptionRelay.h"
 #include "platform/audio/OutputUnit.h"
 
-#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
-
-typedef struct _jack_client jack_client_t;
-typedef struct _jack_port jack_port_t;
 
 namespace platform {
 
@@ -18,7 +12,8 @@ namespace platform {
 // connected to the first two physical playback ports). It runs at the server's rate through
 // a DeviceFeed and follows buffer-size changes as they come (the feed takes any frame count).
 // A client of a server that died is never closed through libjack: libjack may already have
-// freed it (a failed jack_client_open elsewhere in the process does that).
+// freed it (a failed jack_client_open elsewhere in the process does that). A loss heard by
+// any JACK client of the process counts as this client's own (JackServerLoss).
 class JackOutputUnit final : public OutputUnit {
 public:
     explicit JackOutputUnit(std::function<void(const char*)> onInterruption);
@@ -29,16 +24,17 @@ public:
     const char* failure() const override { return failure_.c_str(); }
 
 private:
-    static int process(unsigned frames, void* self);
-    static void shutdown(int code, const char* reason, void* self);
+    struct Client;
+    static int process(unsigned frames, void* client);
+    static void shutdown(int code, const char* reason, void* client);
+    static void serverLost(void* client);
+    static void keepForGood(std::unique_ptr<Client> client);
     bool fail(std::string reason);
 
-    InterruptionRelay relay_;
-    jack_client_t* client_ = nullptr;
-    jack_port_t* ports_[2] = {nullptr, nullptr};
-    std::unique_ptr<DeviceFeed> feed_;
-    std::atomic<bool> serverGone_{false};
-    std::atomic<bool> closing_{false};
+    std::function<void(const char*)> onInterruption_;
+    // What libjack's threads call into, one per start. A client that is let go rather than
+    // closed may still be called (a late notice of its own), so that part outlives the unit.
+    std::unique_ptr<Client> client_;
     std::string failure_;
 };
 

@@ -231,12 +231,19 @@ unsigned OutputAudio::renderLockstep(unsigned frames) {
 
 void OutputAudio::interruptAudio() {
     log("audio: interruption requested; the output stops");
-    // The holder is looked up on the main thread, where holders are made and destroyed.
-    RunLoop::main().post([] {
+    // The holder is looked up on the main thread, where holders are made and destroyed. A
+    // posted request could take hold after script commands behind it (an activation that
+    // started the output again), and stop the output for good.
+    auto interrupt = [] {
         if (currentHolder != nullptr) {
             audioInterruptionListener(currentHolder, 0);
         }
-    });
+    };
+    if (RunLoop::main().isMainThread()) {
+        interrupt();
+        return;
+    }
+    RunLoop::main().post(interrupt);
 }
 
 std::uint64_t OutputAudio::renderedFrames() {

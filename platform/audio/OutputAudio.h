@@ -53,7 +53,9 @@ struct OutputAudio {
     // thread, in one render call. Returns the frames rendered (0 when no lockstep unit runs).
     static unsigned renderLockstep(unsigned frames);
     // The automation's "interrupt-audio": reports an interruption of the current holder, as
-    // a lost device would. Any thread; handled on the main thread.
+    // a lost device would. Any thread; handled on the main thread: at once when asked there
+    // (the script runs there, so its next command sees the output stopped), else at the main
+    // thread's next turn.
     static void interruptAudio();
     // Frames pulled from renderFunction by every unit so far (diagnostics and tests).
     static std::uint64_t renderedFrames();

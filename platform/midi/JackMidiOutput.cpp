@@ -1,6 +1,7 @@
 #include "platform/midi/JackMidiOutput.h"
 
 #include "platform/foundation/Log.h"
+#include "platform/jack/JackServerLoss.h"
 
 #include <jack/midiport.h>
 
@@ -44,6 +45,8 @@ bool JackMidiOutput::open() {
         return true;
     }
     jack_status_t status{};
+    generation_ = platform::JackServerLoss::generation();
+    closing_.store(false);
     {
         QuietJack quiet;
         client_ = jack_client_open(kClientName, JackNoStartServer, &status);
@@ -51,7 +54,6 @@ bool JackMidiOutput::open() {
     if (client_ == nullptr) {
         return false;
     }
-    serverGone_.store(false);
     outbox_.drain([](const MidiMessage&) { return true; }); // nothing older than this client
     queued_ = 0;
     delivered_.store(0);
@@ -83,6 +85,7 @@ void JackMidiOutput::close() {
     // The last messages (note-offs at quit) would otherwise die with the port.
     waitUntilDelivered();
     // Returns once the process callback can no longer run, so the ring may go after it.
+    closing_.store(true);
     jack_client_close(client_);
     client_ = nullptr;
     port_ = nullptr;
@@ -91,14 +94,18 @@ void JackMidiOutput::close() {
 void JackMidiOutput::waitUntilDelivered() const {
     const auto end =
         std::chrono::steady_clock::now() + std::chrono::duration<double>(kDrainSeconds);
-    while (delivered_.load(std::memory_order_acquire) != queued_ && !serverGone_.load() &&
-           std::chrono::steady_clock::now() < end) {
+    while (delivered_.load(std::memory_order_acquire) != queued_ &&
+           !platform::JackServerLoss::lost(generation_) && std::chrono::steady_clock::now() < end) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
 }
 
+bool JackMidiOutput::serverGone() const {
+    return client_ != nullptr && platform::JackServerLoss::lost(generation_);
+}
+
 bool JackMidiOutput::lostServer() {
-    if (client_ == nullptr || !serverGone_.exchange(false)) {
+    if (!serverGone()) {
         return false;
     }
     // jack_client_close on a client whose server died has crashed libjack (jackd2 1.9.21,
@@ -137,7 +144,7 @@ bool JackMidiOutput::connect(const std::string& destination) {
 }
 
 void JackMidiOutput::send(const unsigned char* bytes, std::size_t size) {
-    if (client_ == nullptr || serverGone_.load()) {
+    if (client_ == nullptr || platform::JackServerLoss::lost(generation_)) {
         return; // the server is gone: lost, as with no destination
     }
     MidiMessage message;
@@ -169,5 +176,8 @@ int JackMidiOutput::process(jack_nframes_t frames, void* self) {
 }
 
 void JackMidiOutput::shutdown(jack_status_t, const char*, void* self) {
-    static_cast<JackMidiOutput*>(self)->serverGone_.store(true);
+    auto* out = static_cast<JackMidiOutput*>(self);
+    if (!out->closing_.load()) {
+        platform::JackServerLoss::report(out->generation_);
+    }
 }

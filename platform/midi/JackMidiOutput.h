@@ -12,7 +12,8 @@
 // MIDI on a JACK server: one client "Ondix MIDI" with one output port "out".
 // Threads: everything runs on the main thread except `process`, which JACK calls on its
 // realtime thread and which only drains `outbox_` into the port buffer; `shutdown` comes on
-// a JACK thread and only sets `serverGone_`.
+// a JACK thread and only reports the loss to JackServerLoss, where a loss heard by any JACK
+// client of the process counts for this one too.
 class JackMidiOutput : public MidiBackend {
 public:
     static constexpr const char* kClientName = "Ondix MIDI";
@@ -33,8 +34,9 @@ public:
     std::vector<std::string> destinations() override;
     bool connect(const std::string& destination) override;
     void send(const unsigned char* bytes, std::size_t size) override;
-    // The server's shutdown was told and no rescan has taken it yet.
-    bool serverGone() const { return serverGone_.load(); }
+    // The server's shutdown was told (to any client of the process) and no rescan has taken
+    // it yet.
+    bool serverGone() const;
 
 private:
     static int process(jack_nframes_t frames, void* self);
@@ -49,5 +51,6 @@ private:
     platform::SpscRing<MidiMessage, 256> outbox_;
     std::uint32_t queued_ = 0;                // pushed into outbox_ (main thread)
     std::atomic<std::uint32_t> delivered_{0}; // written to the port (process callback)
-    std::atomic<bool> serverGone_{false};
+    std::uint64_t generation_ = 0;            // the server's life the client was opened in
+    std::atomic<bool> closing_{false};        // our own close: its notice is no loss
 };

@@ -7,10 +7,12 @@
 #include "platform/audio/OutputUnit.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/midi/JackMidiOutput.h"
 #include "tests/audio/AudioTestSupport.h"
 #include "tests/audio/OutputTestSupport.h"
 #include "tests/support/JackCapture.h"
 #include "tests/support/JackProbe.h"
+#include "tests/support/JackRequirement.h"
 #include "tests/support/PrivateJackServer.h"
 
 #include <jack/jack.h>
@@ -20,10 +22,15 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <numbers>
+#include <set>
 #include <spawn.h>
 #include <string>
+#include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <vector>
@@ -80,6 +87,34 @@ bool serverCyclesPass(int cycles) {
 bool framesArrive(std::uint64_t atLeast) {
     const std::uint64_t target = OutputAudio::renderedFrames() + atLeast;
     return waitFor([&] { return OutputAudio::renderedFrames() >= target; }, 30.0);
+}
+
+// Whether a port of that name is on the server now, as another process (jack_lsp) sees it.
+bool portExists(const std::string& name) {
+    FILE* lsp = ::popen("jack_lsp 2>/dev/null", "r");
+    if (lsp == nullptr) {
+        return false;
+    }
+    bool found = false;
+    char line[512];
+    while (std::fgets(line, sizeof line, lsp) != nullptr) {
+        found = found || std::string(line) == name + "\n";
+    }
+    ::pclose(lsp);
+    return found;
+}
+
+// The process's open sockets, by descriptor.
+std::set<int> openSockets() {
+    std::set<int> fds;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        const int fd = std::stoi(entry.path().filename().string());
+        struct stat st {};
+        if (::fstat(fd, &st) == 0 && S_ISSOCK(st.st_mode)) {
+            fds.insert(fd);
+        }
+    }
+    return fds;
 }
 
 // A steady tone for every note, so a played note's pitch and level can be read anywhere in
@@ -159,10 +194,10 @@ protected:
         return c;
     }
 
-    // A private server at `rate` with its playback ports, or a skip reason.
+    // A private server at `rate` with its playback ports, or why there is none.
     std::string startServer(PrivateJackServer& server) {
-        if (!server.start(10.0)) {
-            return "jackd cannot be started";
+        if (!server.start()) {
+            return server.failure();
         }
         if (!waitFor(jackServerReady, 10.0)) {
             return "the private JACK server shows no playback ports";
@@ -189,6 +224,15 @@ protected:
     void TearDown() override {
         platform::NotificationCenter::defaultCenter().removeObserver(token_);
     }
+    // Turns the main loop until "AudioListenerStoped" has been posted, up to `seconds`.
+    bool stopPosted(double seconds) {
+        return waitFor(
+            [&] {
+                platform::RunLoop::main().drain();
+                return posted_ > 0;
+            },
+            seconds);
+    }
 
     audiotest::TempDir dir_;
     audiotest::BundleAt bundle_{dir_.path()};
@@ -197,7 +241,7 @@ protected:
 
 TEST_F(JackOutputTest, StartStopStartRunsTwoStreamsAndTheSecondResumesTheGraph) {
     if (!jackServerRunning()) {
-        GTEST_SKIP() << "no JACK server is running (scripts/jack-dummy.sh start)";
+        return withoutJack("no JACK server is running (scripts/jack-dummy.sh start)");
     }
     auto c = makeController();
     ASSERT_EQ(c->au()->backendName(), "jack");
@@ -231,8 +275,8 @@ TEST_F(JackOutputTest, ServerShutdownStopsTheUnitAndPostsOnTheMainThread) {
     // One fixed name: should a run ever leave a stale registry entry, the next start under
     // the same name reclaims it.
     PrivateJackServer server("ondix-audio-test");
-    if (!server.start(10.0)) {
-        GTEST_SKIP() << "jackd cannot be started";
+    if (!server.start()) {
+        return withoutJack(server.failure());
     }
     ASSERT_TRUE(waitFor(jackServerReady, 10.0))
         << "the private JACK server shows no playback ports";
@@ -279,7 +323,7 @@ TEST_F(JackOutputTest, ServerAt48kHzPlaysAKnownNoteAtItsPitchAndLevel) {
     writeSineBank(dir_.path(), 66150);
     auto c = controllerOn(server);
     if (!c) {
-        GTEST_SKIP() << skip_;
+        return withoutJack(skip_);
     }
     // Dry: the delays' times come from random(), so a second graph would echo elsewhere.
     c->audioData()->setMixL(0.0f);
@@ -328,7 +372,7 @@ TEST_F(JackOutputTest, BufferSizeChangeWhilePlayingKeepsTheMusicGoing) {
     writeSineBank(dir_.path(), 4 * 44100);
     auto c = controllerOn(server);
     if (!c) {
-        GTEST_SKIP() << skip_;
+        return withoutJack(skip_);
     }
     c->auStart();
     auto capture = JackCapture::open(4.0);
@@ -362,7 +406,7 @@ TEST_F(JackOutputTest, ServerKilledWhileAnotherClientReopensNeverCrashesAndStart
     PrivateJackServer server("ondix-audio-kill");
     auto c = controllerOn(server);
     if (!c) {
-        GTEST_SKIP() << skip_;
+        return withoutJack(skip_);
     }
     c->auStart();
     ASSERT_TRUE(framesArrive(4096));
@@ -374,13 +418,7 @@ TEST_F(JackOutputTest, ServerKilledWhileAnotherClientReopensNeverCrashesAndStart
         jack_status_t status{};
         ASSERT_EQ(jack_client_open("ondix-test-rescan", JackNoStartServer, &status), nullptr);
     }
-    ASSERT_TRUE(waitFor(
-        [&] {
-            platform::RunLoop::main().drain();
-            return posted_ > 0;
-        },
-        10.0))
-        << "the killed server was not noticed";
+    ASSERT_TRUE(stopPosted(10.0)) << "the killed server was not noticed";
     EXPECT_EQ(c->au()->unit, nullptr);
     c->auStop(); // as the hub's handler does
 
@@ -395,7 +433,7 @@ TEST_F(JackOutputTest, StartThatFailsIsRetriedThenReportedOnceAndNotRunning) {
     PrivateJackServer server("ondix-audio-fail");
     auto c = controllerOn(server);
     if (!c) {
-        GTEST_SKIP() << skip_;
+        return withoutJack(skip_);
     }
     server.stop();                                    // gone between the probe and the start
     ::setenv("PULSE_SERVER", "unix:/nonexistent", 1); // no fallback may answer here
@@ -440,7 +478,7 @@ TEST_F(JackOutputTest, AServerThatFirstAnswersAfterTheLaunchPlaysFromTheNextStar
     if (!skip.empty()) {
         ::unsetenv("PULSE_SERVER");
         ::unsetenv("ALSA_CONFIG_PATH");
-        GTEST_SKIP() << skip;
+        return withoutJack(skip);
     }
     auto capture = JackCapture::open(1.0);
     ASSERT_NE(capture, nullptr);
@@ -456,6 +494,42 @@ TEST_F(JackOutputTest, AServerThatFirstAnswersAfterTheLaunchPlaysFromTheNextStar
         << "the output's ports never appeared on the server that came after the launch";
     EXPECT_TRUE(waitFor([&] { return capture->frames() >= 4096; }, 30.0));
     c->auStop();
+}
+
+// A dying server may tell only one of the process's clients: here only the MIDI client's
+// sockets end, so it alone hears a shutdown. The output takes that loss for its own (it stops
+// and says so, as for its own notice), and its client, whose server now counts as gone, is let
+// go rather than closed through libjack, which may have freed it.
+TEST_F(JackOutputTest, AServerLossOnlyTheMidiClientHearsStopsTheOutputWithoutClosingItsClient) {
+    PrivateJackServer server("ondix-audio-midi-loss");
+    auto c = controllerOn(server);
+    if (!c) {
+        return withoutJack(skip_);
+    }
+    c->auStart();
+    ASSERT_TRUE(framesArrive(4096));
+    const std::set<int> before = openSockets();
+    JackMidiOutput midi;
+    ASSERT_TRUE(midi.open());
+    int cut = 0;
+    for (int fd : openSockets()) {
+        if (!before.contains(fd)) {
+            ::shutdown(fd, SHUT_RDWR); // as the dead server's end of them would
+            ++cut;
+        }
+    }
+    ASSERT_GT(cut, 0) << "the MIDI client opened no socket of its own";
+
+    ASSERT_TRUE(waitFor([&] { return midi.serverGone(); }, 30.0))
+        << "the MIDI client heard nothing";
+
+    ASSERT_TRUE(stopPosted(30.0)) << "the output did not take the MIDI client's loss for its own";
+    EXPECT_EQ(posted_, 1);
+    EXPECT_EQ(c->au()->unit, nullptr);
+    c->auStop(); // as the hub's handler does
+    // The server lives on here, so a client closed through libjack would have left it.
+    EXPECT_TRUE(portExists("Ondix:outport 0")) << "the output's client was closed";
+    EXPECT_TRUE(midi.lostServer());
 }
 
 } // namespace

@@ -278,12 +278,28 @@ TEST_F(InterruptionTest, StopsTheUnitAndPostsOnTheMainThreadForBeginAndEndAlike)
     EXPECT_EQ(posted_, 3);
 }
 
+// The automation runs on the main thread: a request there has stopped the output by the time
+// the next command runs, so an activation right behind it starts the output for good.
+TEST_F(InterruptionTest, ARequestOnTheMainThreadTakesHoldBeforeTheNextCommand) {
+    OutputAudio out;
+    RampRender probe;
+    out.startOutputAudio(&RampRender::render, &probe);
+    OutputAudio::interruptAudio();
+    EXPECT_EQ(out.unit, nullptr);
+    EXPECT_EQ(posted_, 1);
+
+    out.startOutputAudio(&RampRender::render, &probe); // the activation behind it
+    platform::RunLoop::main().drain();
+    EXPECT_NE(out.unit, nullptr) << "the interruption took hold after the activation";
+    EXPECT_EQ(posted_, 1);
+}
+
 TEST_F(InterruptionTest, AReportForAHolderThatIsGoneDoesNothing) {
     {
         OutputAudio out;
         RampRender probe;
         out.startOutputAudio(&RampRender::render, &probe);
-        OutputAudio::interruptAudio();
+        std::thread([] { OutputAudio::interruptAudio(); }).join(); // posted, as a device's
     }
     platform::RunLoop::main().drain();
     EXPECT_EQ(posted_, 0);

@@ -3,6 +3,7 @@
 
 #include "AppRunFixture.h"
 #include "tests/support/JackMidiSink.h"
+#include "tests/support/JackRequirement.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +15,7 @@ namespace {
 
 TEST_F(AppRun, MidiSwitchInTheInformationScreenTurnsNotesToJackOnAndOff) {
     if (!jackServerRunning()) {
-        GTEST_SKIP() << "no JACK server";
+        return withoutJack("no JACK server (scripts/jack-dummy.sh start)");
     }
     auto sink = JackMidiSink::open("ondix-e2e-sink-" + std::to_string(::getpid()));
     ASSERT_NE(sink, nullptr);

@@ -5,6 +5,7 @@
 #include "AppRunFixture.h"
 #include "tests/support/JackMidiSink.h"
 #include "tests/support/JackProbe.h"
+#include "tests/support/JackRequirement.h"
 #include "tests/support/PrivateJackServer.h"
 
 #include <gtest/gtest.h>
@@ -87,8 +88,8 @@ protected:
     void SetUp() override {
         AppRun::SetUp();
         server_ = std::make_unique<PrivateJackServer>("ondix-stuck-" + std::to_string(::getpid()));
-        if (!server_->start(JackMidiSink::kPatience)) {
-            GTEST_SKIP() << "jackd cannot be started";
+        if (!server_->start()) {
+            return withoutJack(server_->failure());
         }
         // Before the app, so its MIDI manager connects to it at launch.
         sink_ = JackMidiSink::open("ondix-synth-" + std::to_string(::getpid()));

@@ -4,6 +4,7 @@
 // with bounds meant for a loaded machine.
 
 #include "tests/support/JackMidiSink.h"
+#include "tests/support/JackRequirement.h"
 #include "tests/support/PrivateJackServer.h"
 
 #include "platform/foundation/Clock.h"
@@ -57,7 +58,7 @@ protected:
     void SetUp() override {
         RunLoop::main().reset();
         if (!jackServerRunning()) {
-            GTEST_SKIP() << "no JACK server (scripts/jack-dummy.sh start)";
+            return withoutJack("no JACK server (scripts/jack-dummy.sh start)");
         }
     }
     void TearDown() override {
@@ -187,8 +188,8 @@ TEST(MidiOnRestartedJack, AServerThatComesBackIsFoundAgainAndNotesArrive) {
     RunLoop::main().reset();
     // One fixed name: should a run leave a stale registry entry, the next start reclaims it.
     PrivateJackServer server("ondix-midi-test");
-    if (!server.start(JackMidiSink::kPatience)) {
-        GTEST_SKIP() << "jackd cannot be started";
+    if (!server.start()) {
+        return withoutJack(server.failure());
     }
     const unsigned char on[] = {0x90, 64, 100};
 
@@ -216,7 +217,7 @@ TEST(MidiOnRestartedJack, AServerThatComesBackIsFoundAgainAndNotesArrive) {
         EXPECT_TRUE(midi.destinationNames().empty());
     }
 
-    ASSERT_TRUE(server.start(JackMidiSink::kPatience));
+    ASSERT_TRUE(server.start()) << server.failure();
     auto sink = JackMidiSink::open(uniqueName("after"));
     ASSERT_TRUE(sink);
     testing::internal::CaptureStderr();
@@ -238,8 +239,8 @@ TEST(MidiOnRestartedJack, AServerThatComesBackIsFoundAgainAndNotesArrive) {
 TEST(MidiOnRestartedJack, AManagerThatGoesJustAfterItsServerDiedLeavesTheDeadClientAlone) {
     RunLoop::main().reset();
     PrivateJackServer server("ondix-midi-gone");
-    if (!server.start(JackMidiSink::kPatience)) {
-        GTEST_SKIP() << "jackd cannot be started";
+    if (!server.start()) {
+        return withoutJack(server.failure());
     }
     auto out = std::make_unique<JackMidiOutput>();
     ASSERT_TRUE(out->open());

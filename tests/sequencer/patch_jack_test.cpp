@@ -5,6 +5,7 @@
 #include "PatchFixture.h"
 
 #include "tests/support/JackMidiSink.h"
+#include "tests/support/JackRequirement.h"
 
 #include "audio/ZQAudioData.h"
 #include "platform/foundation/Clock.h"
@@ -25,7 +26,7 @@ namespace {
 
 TEST(PatchOnJack, NoteOnThenNoteOffAfterItsLengthAtADestinationFoundByRescan) {
     if (!jackServerRunning()) {
-        GTEST_SKIP() << "no JACK server (scripts/jack-dummy.sh start)";
+        return withoutJack("no JACK server (scripts/jack-dummy.sh start)");
     }
     Clock::enableVirtual();
     RunLoop::main().reset();
