@@ -15,7 +15,6 @@ constexpr int kProHeight = 1366;
 // 1034 points down. Our two layouts around it: the buttons in the wheel's bottom corners
 // (and the info button in its top right one) while there is no room under the keys, under
 // the keys from this height on.
-constexpr int kPadHeight = 1024;
 constexpr int kRoomUnderLargeWheel = 1130;
 constexpr const char* kLargeWheelCorners = "ZQViewController-pad_pro_wheel_short";
 constexpr const char* kLargeWheelUnderKeys = "ZQViewController-pad_pro_wheel";
@@ -67,10 +66,10 @@ bool screenHoldsSmallestLayout(int width, int height) {
 }
 
 const char* wheelInterfaceFile(int windowHeight) {
-    if (windowHeight == 1024) {
+    if (windowHeight == kPadHeight) {
         return "ZQSeqSetupViewControllerWheelDrag_iPad";
     }
-    if (windowHeight > 1024) {
+    if (windowHeight > kPadHeight) {
         return "ZQSeqSetupViewControllerWheelDrag_iPad_pro";
     }
     return "ZQSeqSetupViewControllerWheelDrag";
@@ -93,6 +92,11 @@ ui::Point wheelOffset(float height) {
         return {0, 85};
     }
     return {0, 0};
+}
+
+ui::Point wheelCentre(ui::Point offset, double hubWidth, double wheelHeight) {
+    constexpr double kWheelTopMargin = 42.0;
+    return {offset.x + hubWidth * 0.5, offset.y + (wheelHeight * 0.5 + kWheelTopMargin)};
 }
 
 int turnAngle(int deviceOrientation) {

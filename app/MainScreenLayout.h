@@ -30,6 +30,14 @@ const char* wheelInterfaceFile(int windowHeight);
 // The wheel's offset from its place below the top of the hub's view, by the screen height
 // taken as a float.
 ui::Point wheelOffset(float height);
+// The wheel editor's centre in the hub's view: centred across, its top 42 points down, both
+// moved by the offset.
+ui::Point wheelCentre(ui::Point offset, double hubWidth, double wheelHeight);
+
+// The heights whose layouts the fallbacks take: the wheel of 1024 points and the tallest
+// phone's.
+inline constexpr int kPadHeight = 1024;
+inline constexpr int kTallestPhoneHeight = 932;
 
 // Degrees the controls turn for a device orientation (2: 180, 3: 90, 4: 270, else 0).
 int turnAngle(int deviceOrientation);
