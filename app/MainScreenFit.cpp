@@ -135,15 +135,18 @@ Choice choose(int width, int height) {
         return chosen;
     }
     // The same wheel centred across, then the smaller ones, largest first, each with the layout
-    // made for it; all with their top where the chooser puts it.
+    // made for it; all with their top where the chooser puts it. Last, the phone's wheel with
+    // the top its layout was made for (a height between two listed ones takes the smaller's
+    // layout, whose buttons may lie where the wheel's keys would).
     const ui::Point centredAcross{0.0, byHeight.y};
     const int phoneHeight = std::min(height, MainScreenLayout::kTallestPhoneHeight);
+    const MainScreenLayout::HubFile phoneHub = MainScreenLayout::hubInterfaceFile(phoneHeight);
+    const char* phoneWheel = MainScreenLayout::wheelInterfaceFile(phoneHeight);
     const std::array<Choice, 3> wheels{{
         {chosen.hub, chosen.wheelFile, centredAcross},
         {MainScreenLayout::hubInterfaceFile(MainScreenLayout::kPadHeight),
          MainScreenLayout::wheelInterfaceFile(MainScreenLayout::kPadHeight), centredAcross},
-        {MainScreenLayout::hubInterfaceFile(phoneHeight),
-         MainScreenLayout::wheelInterfaceFile(phoneHeight), centredAcross},
+        {phoneHub, phoneWheel, centredAcross},
     }};
     // The smaller wheels are those after the chosen one among the pad's and the phone's.
     auto smaller = std::find_if(std::next(wheels.begin()), wheels.end(),
@@ -153,6 +156,13 @@ Choice choose(int width, int height) {
     for (auto it = smaller; it != wheels.end(); ++it) {
         candidates.push_back(&*it);
     }
+    const Choice phoneAtItsLayoutsTop{
+        phoneHub,
+        phoneWheel,
+        {0.0, MainScreenLayout::wheelOffset(
+                  static_cast<float>(MainScreenLayout::listedHeight(phoneHeight)))
+                  .y}};
+    candidates.push_back(&phoneAtItsLayoutsTop);
     for (const Choice* candidate : candidates) {
         if (choiceFits(*candidate, window)) {
             platform::log("main screen: %s with %s does not fit %dx%d points; using %s with %s, "

@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Log.h"
 
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -48,17 +49,24 @@ HubFile hubInterfaceFile(int height) {
                       height, name);
         return {name, false};
     }
-    const std::pair<int, const char*>* chosen = &kHubFiles.front();
+    const int listed = listedHeight(height);
+    const auto entry = std::find_if(kHubFiles.begin(), kHubFiles.end(),
+                                    [listed](const auto& e) { return e.first == listed; });
+    if (listed != height) {
+        platform::log("hub: no layout for a screen %d points high; using %s", height,
+                      entry->second);
+    }
+    return {entry->second, false};
+}
+
+int listedHeight(int height) {
+    int listed = kHubFiles.front().first;
     for (const auto& entry : kHubFiles) {
-        if (entry.first == height) {
-            return {entry.second, false};
-        }
-        if (entry.first < height) {
-            chosen = &entry;
+        if (entry.first <= height) {
+            listed = entry.first;
         }
     }
-    platform::log("hub: no layout for a screen %d points high; using %s", height, chosen->second);
-    return {chosen->second, false};
+    return listed;
 }
 
 bool screenHoldsSmallestLayout(int width, int height) {

@@ -17,6 +17,8 @@ struct HubFile {
     bool proLine = false; // 1366 points or more: the " secreen_h >=  1366 " line is printed
 };
 HubFile hubInterfaceFile(int height);
+// Up to 1024 points: the listed height whose layout a screen of `height` takes.
+int listedHeight(int height);
 
 // The smallest layout (320 x 480 points): a smaller screen would cut its controls, so the
 // app refuses it.

@@ -248,7 +248,8 @@ TEST_F(HubTest, AWheelThatDoesNotFitTheWindowGivesWayToTheLargestThatDoes) {
         double w, h;
         const char* hubFile;
         const char* wheelFile;
-        double x; // the wheel's centre across
+        double x;          // the wheel's centre across
+        double top = 42.0; // the wheel's top
     };
     const Row rows[] = {
         // The large wheel fits: as chosen by height.
@@ -266,6 +267,10 @@ TEST_F(HubTest, AWheelThatDoesNotFitTheWindowGivesWayToTheLargestThatDoes) {
         // phone's wheel and the tallest phone's layout.
         {540, 1024, "ZQViewController-932", kPhone, 270},
         {500, 1300, "ZQViewController-932", kPhone, 250},
+        // Between 480 and 568 the 480 layout's buttons lie where the keys of a wheel 42 points
+        // down would: the wheel goes up where that layout puts it (40 points).
+        {320, 540, "ZQViewController-480", kPhone, 160, 2.0},
+        {400, 500, "ZQViewController-480", kPhone, 200, 2.0},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(testing::Message() << row.w << "x" << row.h);
@@ -274,7 +279,7 @@ TEST_F(HubTest, AWheelThatDoesNotFitTheWindowGivesWayToTheLargestThatDoes) {
         ZQSeqSetupViewController& wheel = *hub().seqSetupViewController();
         EXPECT_EQ(wheel.nibName(), row.wheelFile);
         EXPECT_DOUBLE_EQ(wheel.view()->center().x, row.x);
-        EXPECT_DOUBLE_EQ(wheel.view()->frame().minY(), 42.0) << "the top stays where it was";
+        EXPECT_DOUBLE_EQ(wheel.view()->frame().minY(), row.top);
 
         const ui::Rect screen{0, 0, row.w, row.h};
         auto inWindow = [](const ui::View& v) -> ui::Rect {
