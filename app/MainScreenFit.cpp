@@ -169,7 +169,9 @@ Choice choose(int width, int height) {
                           "centred",
                           chosen.wheelFile.c_str(), chosen.hub.name.c_str(), width, height,
                           candidate->wheelFile.c_str(), candidate->hub.name.c_str());
-            return *candidate;
+            Choice instead = *candidate;
+            instead.byHeight = false;
+            return instead;
         }
     }
     platform::log("main screen: no wheel fits %dx%d points; keeping %s with %s", width, height,

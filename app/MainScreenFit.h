@@ -16,6 +16,7 @@ struct Choice {
     MainScreenLayout::HubFile hub;
     std::string wheelFile;
     ui::Point wheelOffset; // from the wheel's place (centred across, its top below the hub's)
+    bool byHeight = true;  // the choosers' own pick, which needs no telling
 };
 Choice choose(int width, int height);
 

@@ -53,7 +53,9 @@ void OfController::setupScene(int sceneNumber) {
     const MainScreenFit::Choice choice = MainScreenFit::choose(w, h);
     const MainScreenLayout::HubFile& file = choice.hub;
     hub_ = std::make_shared<ZQViewController>(file.name);
-    hub_->setWheel(choice.wheelFile, choice.wheelOffset);
+    if (!choice.byHeight) {
+        hub_->setWheel(choice.wheelFile, choice.wheelOffset);
+    }
     if (file.proLine) {
         std::printf(" secreen_h >=  1366 \n");
     }

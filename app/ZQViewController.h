@@ -89,8 +89,8 @@ public:
     void setWindowHeight(int height) { windowHeight_ = height; }
     int windowWidth() const { return windowWidth_; }
     void setWindowWidth(int width) { windowWidth_ = width; }
-    // The wheel's interface file and offset for the window, set by the frame controller before
-    // the view loads; without them the choosers by height decide.
+    // A wheel's interface file and offset in place of the choosers' by height, set by the frame
+    // controller before the view loads when their wheel does not fit the window.
     void setWheel(std::string file, ui::Point offset) {
         wheel_ = WheelPlace{std::move(file), offset};
     }
