@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Log.h"
 
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -15,7 +16,6 @@ constexpr int kProHeight = 1366;
 // 1034 points down. Our two layouts around it: the buttons in the wheel's bottom corners
 // (and the info button in its top right one) while there is no room under the keys, under
 // the keys from this height on.
-constexpr int kPadHeight = 1024;
 constexpr int kRoomUnderLargeWheel = 1130;
 constexpr const char* kLargeWheelCorners = "ZQViewController-pad_pro_wheel_short";
 constexpr const char* kLargeWheelUnderKeys = "ZQViewController-pad_pro_wheel";
@@ -49,17 +49,24 @@ HubFile hubInterfaceFile(int height) {
                       height, name);
         return {name, false};
     }
-    const std::pair<int, const char*>* chosen = &kHubFiles.front();
+    const int listed = listedHeight(height);
+    const auto entry = std::find_if(kHubFiles.begin(), kHubFiles.end(),
+                                    [listed](const auto& e) { return e.first == listed; });
+    if (listed != height) {
+        platform::log("hub: no layout for a screen %d points high; using %s", height,
+                      entry->second);
+    }
+    return {entry->second, false};
+}
+
+int listedHeight(int height) {
+    int listed = kHubFiles.front().first;
     for (const auto& entry : kHubFiles) {
-        if (entry.first == height) {
-            return {entry.second, false};
-        }
-        if (entry.first < height) {
-            chosen = &entry;
+        if (entry.first <= height) {
+            listed = entry.first;
         }
     }
-    platform::log("hub: no layout for a screen %d points high; using %s", height, chosen->second);
-    return {chosen->second, false};
+    return listed;
 }
 
 bool screenHoldsSmallestLayout(int width, int height) {
@@ -67,10 +74,10 @@ bool screenHoldsSmallestLayout(int width, int height) {
 }
 
 const char* wheelInterfaceFile(int windowHeight) {
-    if (windowHeight == 1024) {
+    if (windowHeight == kPadHeight) {
         return "ZQSeqSetupViewControllerWheelDrag_iPad";
     }
-    if (windowHeight > 1024) {
+    if (windowHeight > kPadHeight) {
         return "ZQSeqSetupViewControllerWheelDrag_iPad_pro";
     }
     return "ZQSeqSetupViewControllerWheelDrag";
@@ -93,6 +100,11 @@ ui::Point wheelOffset(float height) {
         return {0, 85};
     }
     return {0, 0};
+}
+
+ui::Point wheelCentre(ui::Point offset, double hubWidth, double wheelHeight) {
+    constexpr double kWheelTopMargin = 42.0;
+    return {offset.x + hubWidth * 0.5, offset.y + (wheelHeight * 0.5 + kWheelTopMargin)};
 }
 
 int turnAngle(int deviceOrientation) {

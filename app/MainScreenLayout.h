@@ -17,6 +17,8 @@ struct HubFile {
     bool proLine = false; // 1366 points or more: the " secreen_h >=  1366 " line is printed
 };
 HubFile hubInterfaceFile(int height);
+// Up to 1024 points: the listed height whose layout a screen of `height` takes.
+int listedHeight(int height);
 
 // The smallest layout (320 x 480 points): a smaller screen would cut its controls, so the
 // app refuses it.
@@ -30,6 +32,14 @@ const char* wheelInterfaceFile(int windowHeight);
 // The wheel's offset from its place below the top of the hub's view, by the screen height
 // taken as a float.
 ui::Point wheelOffset(float height);
+// The wheel editor's centre in the hub's view: centred across, its top 42 points down, both
+// moved by the offset.
+ui::Point wheelCentre(ui::Point offset, double hubWidth, double wheelHeight);
+
+// The heights whose layouts the fallbacks take: the wheel of 1024 points and the tallest
+// phone's.
+inline constexpr int kPadHeight = 1024;
+inline constexpr int kTallestPhoneHeight = 932;
 
 // Degrees the controls turn for a device orientation (2: 180, 3: 90, 4: 270, else 0).
 int turnAngle(int deviceOrientation);

@@ -1,5 +1,6 @@
 #include "app/OfController.h"
 
+#include "app/MainScreenFit.h"
 #include "app/MainScreenLayout.h"
 #include "app/SceneTable.h"
 #include "app/ZQSeqSetupViewController.h"
@@ -49,8 +50,12 @@ void OfController::setupScene(int sceneNumber) {
     platform::of::Shell::shared().launch().hooks.state.add(
         "sceneNum", [sceneNumber] { return nlohmann::json(sceneNumber); });
 
-    const MainScreenLayout::HubFile file = MainScreenLayout::hubInterfaceFile(h);
+    const MainScreenFit::Choice choice = MainScreenFit::choose(w, h);
+    const MainScreenLayout::HubFile& file = choice.hub;
     hub_ = std::make_shared<ZQViewController>(file.name);
+    if (!choice.byHeight) {
+        hub_->setWheel(choice.wheelFile, choice.wheelOffset);
+    }
     if (file.proLine) {
         std::printf(" secreen_h >=  1366 \n");
     }

@@ -1,5 +1,6 @@
 #include "app/ZQInfoViewController.h"
 
+#include "app/RowFit.h"
 #include "app/ScreenViewClasses.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -19,6 +20,7 @@
 namespace {
 
 constexpr double kLargeScreenHeight = 1024.0;
+constexpr double kRowMargin = 8.0; // points kept clear above the first row and below the last
 
 // The label's blink when MIDI goes on: in, out, in again.
 constexpr double kBlinkDuration = 0.25;
@@ -79,6 +81,8 @@ void ZQInfoViewController::viewDidLoad() {
     if (midiAlertLabel_) {
         midiAlertLabel_->setAlpha(0.0f);
     }
+    // The file is laid out for a taller screen than the shortest phones.
+    RowFit::fitRows(*view(), kRowMargin);
 }
 
 // --- Sharing -----------------------------------------------------------------------------------

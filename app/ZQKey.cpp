@@ -37,3 +37,8 @@ void ZQKey::draw(cairo_t* cr, ui::Rect rect) {
     }
     ui::Label::draw(cr, rect);
 }
+
+void ZQKey::touchesBegan(const ui::TouchSet& /*touches*/) {}
+void ZQKey::touchesMoved(const ui::TouchSet& /*touches*/) {}
+void ZQKey::touchesEnded(const ui::TouchSet& /*touches*/) {}
+void ZQKey::touchesCancelled(const ui::TouchSet& /*touches*/) {}

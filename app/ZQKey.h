@@ -21,6 +21,13 @@ public:
     void draw(cairo_t* cr, ui::Rect rect) override;
     void loadProperties(const ui::InterfaceNode& node) override;
 
+    // A touch that begins on a key is the key's alone (its pan recogniser moves it): passed on,
+    // it would reach the hub, whose bands show or hide the controls.
+    void touchesBegan(const ui::TouchSet& touches) override;
+    void touchesMoved(const ui::TouchSet& touches) override;
+    void touchesEnded(const ui::TouchSet& touches) override;
+    void touchesCancelled(const ui::TouchSet& touches) override;
+
 private:
     ZQLocationView* currentLocation_ = nullptr;
     ui::Color chipColor_ = ui::Color::clear();

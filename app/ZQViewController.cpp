@@ -22,11 +22,14 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
 #include "sequencer/ZQPatch.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 namespace {
@@ -34,7 +37,6 @@ namespace {
 using platform::of::Shell;
 
 constexpr int kRowLength = 12;
-constexpr double kWheelTopMargin = 42.0;
 constexpr float kStartUpFadeSeconds = 1.0f;
 constexpr ui::Color kDisabledTitle{0.15, 0.15, 0.15, 1.0};
 constexpr ui::Color kEnabledTitle{1.0, 1.0, 1.0, 1.0};
@@ -108,21 +110,21 @@ void ZQViewController::viewDidLoad() {
     loader_ = std::jthread([this](std::stop_token stop) { loadSamples(stop); });
 
     seqSetupViewController_ = std::make_shared<ZQSeqSetupViewController>(
-        MainScreenLayout::wheelInterfaceFile(windowHeight_));
+        wheel_ ? wheel_->file : MainScreenLayout::wheelInterfaceFile(windowHeight_));
 
     const platform::ScreenBounds screen = platform::mainScreenBounds();
     platform::log("OC :height :%f ", screen.height);
     platform::log("current type : %d", ZQScreenTypeReturn::currentDevice());
 
-    const ui::Point offset = MainScreenLayout::wheelOffset(static_cast<float>(screen.height));
-    const double hubWidth = view()->frame().width();
+    const ui::Point offset =
+        wheel_ ? wheel_->offset : MainScreenLayout::wheelOffset(static_cast<float>(screen.height));
     const auto& wheelView = seqSetupViewController_->view();
     if (!seqSetupViewController_->loadError().empty()) {
         interfaceFailed_ = true;
         return;
     }
-    wheelView->setCenter({offset.x + hubWidth * 0.5,
-                          offset.y + (wheelView->frame().height() * 0.5 + kWheelTopMargin)});
+    wheelView->setCenter(MainScreenLayout::wheelCentre(offset, view()->frame().width(),
+                                                       wheelView->frame().height()));
     seqSetupViewController_->setPointerImage(ui::Image::named("OndixNoteWheelPointer"));
     seqSetupViewController_->setPointerTo(0, 0.0f, 0.0f, 0);
     view()->addSubview(wheelView);
@@ -263,18 +265,36 @@ ui::Rect windowFrame(const ui::View& view) {
     return {x0, y0, x1 - x0, y1 - y0};
 }
 
-// The ids of the visible controls (views with an automation id that take touches) that do
-// not lie wholly inside the screen.
+// What the check below names a view by: its automation id, else a label's text or an image
+// view's place (labels and pictures of the interface files carry no id).
+std::string viewName(const ui::View& view, const ui::Rect& inWindow) {
+    if (!view.id().empty()) {
+        return view.id();
+    }
+    if (const auto* label = dynamic_cast<const ui::Label*>(&view)) {
+        return "label \"" + label->text() + "\"";
+    }
+    char place[96];
+    std::snprintf(place, sizeof place, "image at %.1f,%.1f %.1fx%.1f", inWindow.origin.x,
+                  inWindow.origin.y, inWindow.width(), inWindow.height());
+    return place;
+}
+
+// The visible controls (views with an automation id that take touches), labels and images
+// that do not lie wholly inside the screen.
 void collectControlsOutside(const ui::View& view, ui::Size screen, nlohmann::json& out) {
     if (view.isHidden() || view.alpha() < 0.01f) {
         return;
     }
     constexpr double kSlack = 0.5; // points: rounding of fractional layouts
-    if (!view.id().empty() && view.isUserInteractionEnabled()) {
+    const bool control = !view.id().empty() && view.isUserInteractionEnabled();
+    const bool shown = dynamic_cast<const ui::Label*>(&view) != nullptr ||
+                       dynamic_cast<const ui::ImageView*>(&view) != nullptr;
+    if (control || shown) {
         const ui::Rect f = windowFrame(view);
         if (f.origin.x < -kSlack || f.origin.y < -kSlack || f.maxX() > screen.width + kSlack ||
             f.maxY() > screen.height + kSlack) {
-            out.push_back(view.id());
+            out.push_back(viewName(view, f));
         }
     }
     for (const auto& sub : view.subviews()) {

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <memory>
+#include <optional>
 #include <stop_token>
 #include <string>
 #include <thread>
@@ -88,6 +89,11 @@ public:
     void setWindowHeight(int height) { windowHeight_ = height; }
     int windowWidth() const { return windowWidth_; }
     void setWindowWidth(int width) { windowWidth_ = width; }
+    // A wheel's interface file and offset in place of the choosers' by height, set by the frame
+    // controller before the view loads when their wheel does not fit the window.
+    void setWheel(std::string file, ui::Point offset) {
+        wheel_ = WheelPlace{std::move(file), offset};
+    }
     ZQSeqSetupViewController* seqSetupViewController() const {
         return seqSetupViewController_.get();
     }
@@ -120,6 +126,11 @@ private:
     bool isHideSubviews_ = false;
     int windowHeight_ = 0;
     int windowWidth_ = 0;
+    struct WheelPlace {
+        std::string file;
+        ui::Point offset;
+    };
+    std::optional<WheelPlace> wheel_;
     bool interfaceFailed_ = false;
     std::atomic<bool> samplesLoaded_{false};
 

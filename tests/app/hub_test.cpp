@@ -21,6 +21,7 @@
 #include "platform/of/Shell.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/Window.h"
 #include "sequencer/SeqControllerInterface.h"
 #include "sequencer/ZQPatch.h"
@@ -184,7 +185,9 @@ TEST_F(HubTest, EveryHeightGetsItsLayoutsAndTheWheelSitsAtItsOffset) {
         double x, y; // the wheel's centre: dx + W / 2, dy + wheel height / 2 + 42
     };
     const Row rows[] = {
-        {320, 480, "ZQViewController-480", "ZQSeqSetupViewControllerWheelDrag", 136, 202.5},
+        // The offset of 480 (-24 across) would cut the wheel's picture at the left edge: the
+        // wheel is centred across at the same height.
+        {320, 480, "ZQViewController-480", "ZQSeqSetupViewControllerWheelDrag", 160, 202.5},
         {320, 568, "ZQViewController", "ZQSeqSetupViewControllerWheelDrag", 160, 242.5},
         {375, 667, "ZQViewController-667", "ZQSeqSetupViewControllerWheelDrag", 187.5, 302.5},
         {414, 736, "ZQViewController-736", "ZQSeqSetupViewControllerWheelDrag", 233, 327.5},
@@ -226,6 +229,86 @@ TEST_F(HubTest, EveryHeightGetsItsLayoutsAndTheWheelSitsAtItsOffset) {
             EXPECT_LE(f.maxY(), row.h);
             for (const ui::Rect& k : keys) {
                 EXPECT_FALSE(overlap(f, k));
+            }
+        }
+        controller.reset();
+        window.reset();
+    }
+}
+
+// Where the wheel chosen by height, or the layout around it, does not fit the window, the
+// largest smaller wheel that does takes its place, centred across, with the layout made for it;
+// where it fits nothing changes. Seen on the views themselves: the wheel's picture, slots and
+// keys and the hub's buttons all lie in the window, no button on a key or a slot.
+TEST_F(HubTest, AWheelThatDoesNotFitTheWindowGivesWayToTheLargestThatDoes) {
+    constexpr const char* kPro = "ZQSeqSetupViewControllerWheelDrag_iPad_pro";
+    constexpr const char* kPad = "ZQSeqSetupViewControllerWheelDrag_iPad";
+    constexpr const char* kPhone = "ZQSeqSetupViewControllerWheelDrag";
+    struct Row {
+        double w, h;
+        const char* hubFile;
+        const char* wheelFile;
+        double x;          // the wheel's centre across
+        double top = 42.0; // the wheel's top
+    };
+    const Row rows[] = {
+        // The large wheel fits: as chosen by height.
+        {1024, 1366, "ZQViewController-pad_pro", kPro, 512},
+        {834, 1194, "ZQViewController-pad_pro_wheel", kPro, 417},
+        {810, 1080, "ZQViewController-pad_pro_wheel_short", kPro, 405},
+        // Its keys are cut at the sides (760 points of picture and keys in 744).
+        {744, 1133, "ZQViewController-pad", kPad, 372},
+        // Its white keys run below the window (down to 1034).
+        {768, 1025, "ZQViewController-pad", kPad, 384},
+        {800, 1030, "ZQViewController-pad", kPad, 400},
+        // Wheel and keys fit exactly, but the buttons in its corners do not.
+        {760, 1100, "ZQViewController-pad", kPad, 380},
+        // The 1024-point wheel is 566 points wide with its keys: a narrower window takes the
+        // phone's wheel and the tallest phone's layout.
+        {540, 1024, "ZQViewController-932", kPhone, 270},
+        {500, 1300, "ZQViewController-932", kPhone, 250},
+        // Between 480 and 568 the 480 layout's buttons lie where the keys of a wheel 42 points
+        // down would: the wheel goes up where that layout puts it (40 points).
+        {320, 540, "ZQViewController-480", kPhone, 160, 2.0},
+        {400, 500, "ZQViewController-480", kPhone, 200, 2.0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.w << "x" << row.h);
+        launch(row.w, row.h);
+        EXPECT_EQ(hub().nibName(), row.hubFile);
+        ZQSeqSetupViewController& wheel = *hub().seqSetupViewController();
+        EXPECT_EQ(wheel.nibName(), row.wheelFile);
+        EXPECT_DOUBLE_EQ(wheel.view()->center().x, row.x);
+        EXPECT_DOUBLE_EQ(wheel.view()->frame().minY(), row.top);
+
+        const ui::Rect screen{0, 0, row.w, row.h};
+        auto inWindow = [](const ui::View& v) -> ui::Rect {
+            const ui::Rect f = v.frame();
+            return {v.superview()->convertToWindow(f.origin), f.size};
+        };
+        auto inside = [&](const ui::Rect& r) {
+            return r.minX() >= screen.minX() && r.minY() >= screen.minY() &&
+                   r.maxX() <= screen.maxX() && r.maxY() <= screen.maxY();
+        };
+        std::vector<ui::Rect> parts{inWindow(*wheel.backgroundImageView())};
+        for (const ZQKey* key : wheel.keys()) {
+            parts.push_back(inWindow(*key));
+        }
+        for (const ZQLocationView* slot : wheel.locations()) {
+            parts.push_back(inWindow(*slot));
+        }
+        for (const ui::Rect& part : parts) {
+            EXPECT_TRUE(inside(part))
+                << part.minX() << "," << part.minY() << " " << part.maxX() << "," << part.maxY();
+        }
+        for (const char* id : {"startButton", "randomButton", "infoButton"}) {
+            SCOPED_TRACE(id);
+            ui::View* control = hub().view()->viewWithId(id);
+            ASSERT_NE(control, nullptr);
+            const ui::Rect f = inWindow(*control);
+            EXPECT_TRUE(inside(f));
+            for (std::size_t i = 1; i < parts.size(); ++i) {
+                EXPECT_FALSE(overlap(f, parts[i]));
             }
         }
         controller.reset();
@@ -438,6 +521,57 @@ TEST_F(HubTest, HubViewTogglesInItsTopAndBottomSixtyPointsAlsoAfterAQuarterTurn)
     // points high.
     EXPECT_FALSE(touchAt(330));
     EXPECT_TRUE(touchAt(620));
+}
+
+// A drag that begins on a key in a band is the key's: it moves the key and nothing else.
+TEST_F(HubTest, ADragFromAKeyInABandMovesTheKeyOnly) {
+    struct Row {
+        double w, h;
+        int fromSlot; // the key starts there, or at home when -1
+        int toSlot;
+    };
+    const Row rows[] = {
+        {320, 480, 0, 6},   // slot 0 lies in the top band
+        {320, 480, 11, 5},  // so does slot 11
+        {768, 1025, -1, 3}, // the short tablet, from home
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.w << "x" << row.h << " slot " << row.fromSlot);
+        launch(row.w, row.h);
+        waitLoaded();
+        run(1.2); // the start-up screen fades off the wheel
+        std::vector<int> start(12, -1);
+        if (row.fromSlot >= 0) {
+            start[static_cast<std::size_t>(row.fromSlot)] = 0;
+        }
+        setRow(start);
+        ZQSeqSetupViewController& wheel = *hub().seqSetupViewController();
+        const ZQKey& key = *wheel.keys()[0];
+        const ui::Point from = key.superview()->convertToWindow(key.center());
+        const ZQLocationView& target = *wheel.locations()[static_cast<std::size_t>(row.toSlot)];
+        const ui::Point to = target.superview()->convertToWindow(target.center());
+        if (row.fromSlot >= 0) {
+            ASSERT_TRUE(from.y < 60.0 || from.y > row.h - 60.0) << "the key starts in a band";
+        }
+        window->handleTouch(ui::TouchPhase::Began, 7, from);
+        constexpr int kMoves = 8;
+        for (int k = 1; k <= kMoves; ++k) {
+            const double t = static_cast<double>(k) / kMoves;
+            run(1.0 / 60.0);
+            window->handleTouch(ui::TouchPhase::Moved, 7,
+                                {from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t});
+        }
+        window->handleTouch(ui::TouchPhase::Ended, 7, to);
+        run(0.5);
+        std::vector<int> expected(12, -1);
+        expected[static_cast<std::size_t>(row.toSlot)] = 0;
+        EXPECT_EQ(rowOf(hub()), expected);
+        EXPECT_FALSE(hub().isSubViewsHided());
+        EXPECT_EQ(hubAlpha(), 1.0f);
+        EXPECT_EQ(controller->firstTouchFills(), 0);
+        controller.reset();
+        window.reset();
+    }
 }
 
 // --- life cycle ----------------------------------------------------------------------------

@@ -1,6 +1,7 @@
 // The main screen's choices by screen size: interface files, wheel offsets, turn angles and
 // the two touch-band tests, against the figures of the app's design.
 
+#include "app/MainScreenFit.h"
 #include "app/MainScreenLayout.h"
 #include "app/ZQInfoViewController.h"
 #include "app/ZQStartUpAnimationViewController.h"
@@ -94,6 +95,39 @@ TEST(ScreenFiles, TheThreeTestsOf1024) {
         EXPECT_EQ(ZQStartUpAnimationViewController::nibNameForScreenHeight(row.height),
                   row.startUp);
         EXPECT_EQ(ZQInfoViewController::nibNameForScreenHeight(row.height), row.info);
+    }
+}
+
+// The fit test of a wheel and the controls around it, on a 400 x 600 window with a wheel
+// picture of 300 points whose disc is centred at (200, 200).
+TEST(MainScreenFit, EverythingInsideNoControlOnAKeyASlotOrTheDisc) {
+    const ui::Size window{400, 600};
+    const ui::Rect picture{50, 50, 300, 300};
+    const ui::Rect key{100, 400, 40, 40};
+    struct Row {
+        const char* what;
+        ui::Rect picture;
+        ui::Rect key;
+        ui::Rect control;
+        bool fits;
+    };
+    const Row rows[] = {
+        {"all clear", picture, key, {150, 500, 100, 40}, true},
+        // (60, 60) to (90, 90): in the square's corner, 155 points from the centre, beyond the
+        // disc's 150.
+        {"control in the picture's corner", picture, key, {60, 60, 30, 30}, true},
+        {"control on the disc", picture, key, {90, 90, 30, 30}, false},
+        {"control on a key", picture, key, {130, 430, 60, 40}, false},
+        {"control touching a key's edge", picture, key, {140, 400, 40, 40}, true},
+        {"control past the right edge", picture, key, {361, 500, 40, 40}, false},
+        {"control within the half-point slack", picture, key, {360.4, 500, 40, 40}, true},
+        {"key below the window", picture, {100, 570, 40, 40}, {150, 500, 100, 40}, false},
+        {"picture past the left edge", {-14, 50, 300, 300}, key, {150, 500, 100, 40}, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const MainScreenFit::Placement placement{row.picture, {row.key}, {row.control}};
+        EXPECT_EQ(MainScreenFit::fits(placement, window), row.fits);
     }
 }
 

@@ -299,6 +299,50 @@ TEST_F(InfoTest, OnTheSmallestPhoneEveryControlStaysOnScreen) {
     }
 }
 
+// On screens shorter than its file the information screen keeps its rows in order but closes
+// the gaps between them until everything lies inside, 8 points clear of top and bottom; on a
+// screen that holds the file nothing moves.
+TEST_F(ScreenTest, TheInformationScreenClosesUpItsRowsOnShortScreensOnly) {
+    // The views but the backdrop, in file order.
+    auto framesAt = [this](double width, double height) {
+        prepare(width, height);
+        auto screen = std::make_shared<ZQInfoViewController>("ZQInfoViewController");
+        const auto& root = screen->view();
+        std::vector<ui::Rect> frames;
+        for (const auto& sub : root->subviews()) {
+            if (sub->frame() != root->bounds()) {
+                frames.push_back(sub->frame());
+            }
+        }
+        return frames;
+    };
+    const std::vector<ui::Rect> file = framesAt(375, 667);
+    // Done where the file puts it, and the credit line 40 points below it.
+    EXPECT_NE(std::find(file.begin(), file.end(), ui::Rect{127.5, 516, 120, 40}), file.end());
+    EXPECT_NE(std::find(file.begin(), file.end(), ui::Rect{67.5, 596, 240, 28}), file.end());
+
+    for (const ui::Size size : {ui::Size{320, 480}, ui::Size{320, 568}}) {
+        SCOPED_TRACE(testing::Message() << size.width << "x" << size.height);
+        const std::vector<ui::Rect> now = framesAt(size.width, size.height);
+        ASSERT_EQ(now.size(), file.size());
+        for (std::size_t i = 0; i < now.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_GE(now[i].minX(), 0.0);
+            EXPECT_LE(now[i].maxX(), size.width);
+            EXPECT_GE(now[i].minY(), 8.0 - 1e-9);
+            EXPECT_LE(now[i].maxY(), size.height - 8.0 + 1e-9);
+            EXPECT_EQ(now[i].size, file[i].size);
+            for (std::size_t j = 0; j < now.size(); ++j) {
+                if (file[i].maxY() <= file[j].minY()) { // i above j: still, and no further
+                    const double gap = now[j].minY() - now[i].maxY();
+                    EXPECT_GE(gap, -1e-9) << "above " << j;
+                    EXPECT_LE(gap, file[j].minY() - file[i].maxY() + 1e-9) << "above " << j;
+                }
+            }
+        }
+    }
+}
+
 TEST_F(InfoTest, TheSwitchPostsItsCellAsMidiOnOrOff) {
     tapSwitch(0.75);
     EXPECT_EQ(midiPosts, (std::vector<bool>{false})) << "the first touch, in cell 1: stays off";

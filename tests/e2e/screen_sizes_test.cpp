@@ -1,7 +1,9 @@
-// The whole app at every screen height the layouts list, and at three common ones between them
-// (900, 1080 and 1194 points high): start, info and done work, no control lies outside the
-// window, the information screen covers the window and the start-up screen, before its fade,
-// has no large flat region.
+// The whole app at every screen height the layouts list, at three common ones between them
+// (900, 1080 and 1194 points high), and at four tablets the large wheel does not fit (744x1133,
+// 768x1025, 800x1030, 760x1100): no control, label or image lies outside the window; a drag of a
+// white key onto a slot changes the row and nothing else; random, info, done and start work; the
+// information screen covers the window and the start-up screen, before its fade, has no large
+// flat region.
 
 #include "AppRunFixture.h"
 
@@ -24,9 +26,9 @@ struct ScreenSize {
 };
 
 constexpr ScreenSize kSizes[] = {
-    {320, 480},  {320, 568},   {375, 667}, {414, 736},  {375, 812},
-    {390, 844},  {393, 852},   {414, 896}, {428, 926},  {430, 932},
-    {768, 1024}, {1024, 1366}, {600, 900}, {810, 1080}, {834, 1194},
+    {320, 480},  {320, 568},  {375, 667},  {414, 736},  {375, 812},   {390, 844}, {393, 852},
+    {414, 896},  {428, 926},  {430, 932},  {768, 1024}, {1024, 1366}, {600, 900}, {810, 1080},
+    {834, 1194}, {744, 1133}, {768, 1025}, {800, 1030}, {760, 1100},
 };
 
 struct Picture {
@@ -128,23 +130,46 @@ TEST_P(ScreenSizes, StartInfoAndDoneWorkAndEveryScreenFillsTheWindow) {
     const fs::path startUp = out / "startup.png";
     const fs::path info = out / "info.png";
     // Short, in virtual time: the start-up screen on the first frame (before any fade), then
-    // info, done and start once the samples are in.
+    // once the samples are in a drag of E onto slot 0, random, info, done and start.
     const std::string script =
         "at 0 screenshot " + startUp.string() + "\n" + "at 0.05 wait-loaded\n" + "at 0.1 state " +
-        (out / "main.json").string() + "\n" + "at 0.1 tap infoButton\n" + "at 0.7 screenshot " +
-        info.string() + "\n" + "at 0.7 state " + (out / "info.json").string() + "\n" +
-        "at 0.75 tap doneButton\n" + "at 1.3 tap startButton\n" + "at 1.35 state " +
-        (out / "started.json").string() + "\n" + "at 1.4 quit\n";
+        (out / "main.json").string() + "\n" + "at 0.1 drag key4 slot0\n" + "at 0.6 state " +
+        (out / "dragged.json").string() + "\n" + "at 0.6 tap randomButton\n" + "at 0.65 state " +
+        (out / "random.json").string() + "\n" + "at 0.7 tap infoButton\n" + "at 1.3 screenshot " +
+        info.string() + "\n" + "at 1.3 state " + (out / "info.json").string() + "\n" +
+        "at 1.35 tap doneButton\n" + "at 1.9 tap startButton\n" + "at 1.95 state " +
+        (out / "started.json").string() + "\n" + "at 2.0 quit\n";
     // Scene 1 at every size, so that the runs cost the same everywhere.
     std::ofstream(out / "defaults.json") << R"({"sceneNum": 1})";
     ASSERT_EQ(runScript(script, {"--virtual-time", "--screen", screen}), 0) << stderrText();
 
     const auto main = readJson(out / "main.json");
+    const auto dragged = readJson(out / "dragged.json");
+    const auto dealt = readJson(out / "random.json");
     const auto shown = readJson(out / "info.json");
     const auto started = readJson(out / "started.json");
-    ASSERT_TRUE(main.is_object() && shown.is_object() && started.is_object()) << stderrText();
+    ASSERT_TRUE(main.is_object() && dragged.is_object() && dealt.is_object() && shown.is_object() &&
+                started.is_object())
+        << stderrText();
     EXPECT_EQ(main["controlsOutsideWindow"], nlohmann::json::array()) << "main screen";
     EXPECT_EQ(main["infoShown"], false);
+
+    // The drag puts E (pitch class 4) into slot 0 of the empty wheel, and does nothing else: the
+    // controls stay, no touch note plays.
+    std::vector<int> row(12, -1);
+    row[0] = 4;
+    EXPECT_EQ(dragged["row"], nlohmann::json(row));
+    EXPECT_EQ(dragged["controlsHidden"], false) << "the drag also toggled the controls";
+    EXPECT_EQ(dragged["samplerNoteOns"], 0) << "the drag also played a touch note";
+    EXPECT_EQ(dragged["controlsOutsideWindow"], nlohmann::json::array());
+
+    // Random deals all twelve keys.
+    ASSERT_TRUE(dealt["row"].is_array()) << dealt.dump();
+    std::vector<int> deal = dealt["row"].get<std::vector<int>>();
+    std::sort(deal.begin(), deal.end());
+    EXPECT_EQ(deal, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11})) << "random";
+    EXPECT_EQ(dealt["controlsHidden"], false);
+
     EXPECT_EQ(shown["infoShown"], true) << "info did not open";
     EXPECT_EQ(shown["controlsOutsideWindow"], nlohmann::json::array()) << "information screen";
     EXPECT_EQ(started["infoShown"], false) << "done did not close the information screen";
