@@ -106,13 +106,16 @@ TEST_F(NoteOffScheduler, SixteenOrSeventeenFiringsPerFrame) {
 }
 
 // Notes scheduled by 60 Hz frames, which fall between the 1 ms deadlines or on one (every
-// third frame is 50 ms on): each ends at the (length + 1)-th firing after it was scheduled.
+// third frame is 50 ms on): each ends at the (length + 1)-th firing after it was scheduled,
+// also late in a run, when the clock and the deadlines are long sums of doubles.
 TEST_F(NoteOffScheduler, NotesScheduledByFramesEndAtTheFiringAfterTheirLength) {
-    // A second 1 ms timer from the same moment shares the scheduler's deadlines and fires after
-    // it on each: it counts the firings the scheduler has had before the current one.
+    // A second 1 ms timer from the same moment shares the scheduler's deadlines, the same sums,
+    // and fires after it on each: it counts the firings the scheduler has had before the
+    // current one.
     long before = 0;
     auto counter = RunLoop::main().scheduleTimer(ZQMakeNote::kTimerInterval, true,
                                                  [&](platform::Timer&) { ++before; });
+    RunLoop::main().advanceBy(200.0);
     struct Scheduled {
         int ms;
         long firingsBefore;
