@@ -42,7 +42,7 @@ struct Case {
     InTurn when;
 };
 
-// The longest stretch between two held turns' starts that overlaps [from, to].
+// The longest turn that overlaps [from, to]; turn i runs from turnStarts[i] to the next.
 double longestTurnWithin(const std::vector<double>& turnStarts, double from, double to) {
     double longest = 0.0;
     for (std::size_t i = 0; i + 1 < turnStarts.size(); ++i) {
@@ -80,34 +80,34 @@ TEST(NoteOffSchedulerInRealTime, NotesEndWhenTheirLengthHasPassedThoughEveryTurn
         }
     };
 
-    // Due at every turn, so that each turn starts with a hold of 20 to 40 ms.
+    // The test turns the loop; every turn, back to back, is held once for 20 to 40 ms.
     constexpr std::array<double, 5> kHolds = {0.020, 0.033, 0.040, 0.026, 0.037};
     std::vector<double> turnStarts;
-    auto heavyFrame = loop.scheduleTimer(0.001, true, [&](Timer&) {
-        const std::size_t turn = turnStarts.size();
-        turnStarts.push_back(Clock::now());
-        if (turn == 3) {
+    bool heldThisTurn = false;
+    std::size_t holds = 0;
+    // Due whenever the loop looks, so that the first look of every turn holds it.
+    auto heavyFrame = loop.scheduleTimer(0.0001, true, [&](Timer&) {
+        if (heldThisTurn) {
+            return;
+        }
+        heldThisTurn = true;
+        const std::size_t hold = holds++;
+        if (hold == 3) {
             schedule(InTurn::AtStart);
         }
-        holdFor(kHolds[turn % kHolds.size()]);
-        if (turn == 6) {
+        holdFor(kHolds[hold % kHolds.size()]);
+        if (hold == 6) {
             schedule(InTurn::AtEnd);
         }
     });
 
-    // Until every note has ended and a turn has begun after the last end, which closes the
-    // turn that end fell in.
-    auto allEndedBeforeTheLastTurn = [&] {
-        if (delegate.ended.size() < cases.size() || turnStarts.empty()) {
-            return false;
-        }
-        return std::ranges::all_of(delegate.ended,
-                                   [&](const auto& end) { return end.second < turnStarts.back(); });
-    };
     const double giveUp = Clock::now() + 30.0;
-    while (!allEndedBeforeTheLastTurn() && Clock::now() < giveUp) {
+    while (delegate.ended.size() < cases.size() && Clock::now() < giveUp) {
+        turnStarts.push_back(Clock::now());
+        heldThisTurn = false;
         loop.runOnce(0.1);
     }
+    turnStarts.push_back(Clock::now()); // closes the last turn
     heavyFrame->invalidate();
     loop.reset();
 
