@@ -10,10 +10,13 @@ namespace platform {
 class Timer;
 }
 
-// The note-off scheduler: keeps every played note and, counting the firings of its own
-// 1 ms timer on the main run loop, tells the delegate when a note's length has run out.
-// Lengths are counted in firings, not elapsed time, so a busy loop makes a note-off late,
-// never early.
+// The note-off scheduler: keeps every played note and, at each firing of its own 1 ms timer
+// on the main run loop, tells the delegate about the notes whose length has run out. A length
+// is elapsed time on the platform clock, not a count of firings: a turn of the loop may hold a
+// whole frame, and the timer then fires once a turn, not once a millisecond. A note-off comes
+// at the first firing once the length has passed, so it is never early and late by at most
+// the turn in which the length ran out. In virtual time, where each firing is a millisecond,
+// a note of D ms thus ends at the (D + 1)-th firing after it was scheduled.
 class ZQMakeNote {
 public:
     static constexpr double kTimerInterval = 0.001;

@@ -147,7 +147,13 @@ struct RunLoop::Impl {
         }
     }
 
-    // Real time: every timer due now fires once, in deadline order.
+    // Real time: the order of the timers due in one turn. One that has fired goes by when its
+    // last firing began, so that a timer due at every turn (a frame that overruns its period)
+    // cannot stay ahead of another that it holds back turn after turn; the others go by their
+    // deadlines.
+    static double turnOrder(const Timer& t) { return t.hasFired_ ? t.lastFiredAt_ : t.nextFire_; }
+
+    // Real time: every timer due now fires once.
     void fireDueTimers() {
         double now = Clock::now();
         due.clear();
@@ -158,7 +164,7 @@ struct RunLoop::Impl {
         }
         // Few timers are due at once: a stable insertion sort, which allocates nothing.
         for (std::size_t i = 1; i < due.size(); ++i) {
-            for (std::size_t j = i; j > 0 && due[j]->nextFire_ < due[j - 1]->nextFire_; --j) {
+            for (std::size_t j = i; j > 0 && turnOrder(*due[j]) < turnOrder(*due[j - 1]); --j) {
                 std::swap(due[j], due[j - 1]);
             }
         }
@@ -166,6 +172,8 @@ struct RunLoop::Impl {
         for (std::size_t i = 0; i < due.size(); ++i) {
             std::shared_ptr<Timer> t = due[i];
             if (t->valid_) {
+                t->lastFiredAt_ = Clock::now();
+                t->hasFired_ = true;
                 fire(t, now);
             }
         }

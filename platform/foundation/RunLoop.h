@@ -27,6 +27,8 @@ private:
     bool repeats_;
     Action action_;
     double nextFire_;
+    double lastFiredAt_ = 0.0; // real time: when its last firing began
+    bool hasFired_ = false;
     bool valid_ = true;
 };
 

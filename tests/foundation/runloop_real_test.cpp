@@ -3,10 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <ctime>
 #include <thread>
+#include <vector>
 
 using platform::Clock;
 using platform::RunLoop;
@@ -52,6 +54,38 @@ TEST_F(RealRunLoop, ABusyCallbackCostsTheFiringsItBlocked) {
     // 250 deadlines passed; the 150 ms the callback held the loop are lost, not replayed.
     EXPECT_GT(fast, 0);
     EXPECT_LT(fast, 150);
+}
+
+// A callback that overruns its period, as a heavy frame does, is due again at every turn. The
+// other due timers must still get their firing between two of its runs, not every other time.
+TEST_F(RealRunLoop, ATimerDueAtEveryTurnDoesNotKeepAnotherBehindIt) {
+    std::vector<char> firings; // 'h' for the heavy timer, 'm' for the millisecond timer
+    auto millisecond = loop().scheduleTimer(0.001, true, [&](Timer&) { firings.push_back('m'); });
+    // Half a period apart: which of the two deadlines comes first after a turn varies.
+    const double offset = Clock::now() + 0.0005;
+    while (Clock::now() < offset) {
+    }
+    auto heavy = loop().scheduleTimer(0.001, true, [&](Timer&) {
+        firings.push_back('h');
+        const double until = Clock::now() + 0.004;
+        while (Clock::now() < until) {
+        }
+    });
+    const double giveUp = Clock::now() + 20.0;
+    while (std::count(firings.begin(), firings.end(), 'h') < 80 && Clock::now() < giveUp) {
+        loop().runOnce(0.1);
+    }
+    const auto first = std::find(firings.begin(), firings.end(), 'h');
+    ASSERT_NE(first, firings.end());
+    int runsWithoutOne = 0;
+    for (auto it = first; it != firings.end(); ++it) {
+        if (*it == 'h' && std::next(it) != firings.end()) {
+            const auto nextHeavy = std::find(std::next(it), firings.end(), 'h');
+            runsWithoutOne +=
+                nextHeavy != firings.end() && std::find(std::next(it), nextHeavy, 'm') == nextHeavy;
+        }
+    }
+    EXPECT_EQ(runsWithoutOne, 0) << "of " << std::count(firings.begin(), firings.end(), 'h');
 }
 
 TEST_F(RealRunLoop, IdleLoopSleepsUntilTheDeadline) {

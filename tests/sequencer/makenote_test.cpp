@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <map>
 #include <vector>
 
 using platform::Clock;
@@ -102,6 +103,56 @@ TEST_F(NoteOffScheduler, SixteenOrSeventeenFiringsPerFrame) {
         ++frames;
     }
     EXPECT_EQ(frames, 7); // 6 frames hold 100 firings, the 7th the 101st
+}
+
+// Notes scheduled by 60 Hz frames, which fall between the 1 ms deadlines or on one (every
+// third frame is 50 ms on): each ends at the (length + 1)-th firing after it was scheduled,
+// also late in a run, when the clock and the deadlines are long sums of doubles.
+TEST_F(NoteOffScheduler, NotesScheduledByFramesEndAtTheFiringAfterTheirLength) {
+    // A second 1 ms timer from the same moment shares the scheduler's deadlines, the same sums,
+    // and fires after it on each: it counts the firings the scheduler has had before the
+    // current one.
+    long before = 0;
+    auto counter = RunLoop::main().scheduleTimer(ZQMakeNote::kTimerInterval, true,
+                                                 [&](platform::Timer&) { ++before; });
+    RunLoop::main().advanceBy(200.0);
+    struct Scheduled {
+        int ms;
+        long firingsBefore;
+    };
+    std::map<int, Scheduled> scheduled; // by note number
+    std::map<int, long> endedAfter;
+    class EndCount : public ZQMakeNoteDelegate {
+    public:
+        explicit EndCount(const long& b, std::map<int, long>& e) : before(b), ended(e) {}
+        void makeNoteReceive(ZQMakeNote*, int noteNum, int, float) override {
+            ended.emplace(noteNum, before);
+        }
+        const long& before;
+        std::map<int, long>& ended;
+    } endCount(before, endedAfter);
+    scheduler->setDelegate(&endCount);
+
+    const std::array<int, 7> lengthsMs = {0, 1, 5, 16, 17, 100, 250};
+    int frame = 0;
+    auto frames = RunLoop::main().scheduleTimer(1.0 / 60.0, true, [&](platform::Timer& timer) {
+        if (++frame == 6) {
+            timer.invalidate();
+        }
+        for (std::size_t i = 0; i < lengthsMs.size(); ++i) {
+            const int note = frame * 10 + static_cast<int>(i);
+            scheduled.emplace(note, Scheduled{lengthsMs[i], before});
+            scheduler->makeNote(note, 0, static_cast<float>(lengthsMs[i]) / 1000.0f);
+        }
+    });
+    RunLoop::main().advanceBy(1.0);
+
+    ASSERT_EQ(endedAfter.size(), scheduled.size());
+    for (const auto& [note, s] : scheduled) {
+        // At its (ms + 1)-th firing the counter has had ms of them since the scheduling.
+        EXPECT_EQ(endedAfter[note] - s.firingsBefore, s.ms) << "note " << note;
+    }
+    counter->invalidate();
 }
 
 TEST_F(NoteOffScheduler, WithoutADelegateEndedNotesLeaveSilently) {
