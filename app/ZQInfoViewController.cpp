@@ -10,6 +10,8 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/StorePage.h"
 
+#include <algorithm>
+
 #ifndef ONDIX_RATE_APPSTREAM_ID
 #define ONDIX_RATE_APPSTREAM_ID "org.ondix.Ondix"
 #endif
@@ -63,6 +65,14 @@ ZQInfoViewController::~ZQInfoViewController() {
 
 std::string ZQInfoViewController::nibNameForScreenHeight(double height) {
     return height >= kLargeScreenHeight ? "ZQInfoViewController_1024" : "ZQInfoViewController";
+}
+
+bool ZQInfoViewController::fitsAcross() {
+    const auto& root = view();
+    const double width = root->bounds().width();
+    return std::all_of(root->subviews().begin(), root->subviews().end(), [width](const auto& v) {
+        return v->frame().minX() >= 0.0 && v->frame().maxX() <= width;
+    });
 }
 
 std::string ZQInfoViewController::rateAppId() {

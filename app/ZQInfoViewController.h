@@ -41,6 +41,9 @@ public:
 
     // "ZQInfoViewController_1024" at 1024 points high or more, else the plain name.
     static std::string nibNameForScreenHeight(double height);
+    // Every view of the loaded screen lies within its width (the tall screens' file is laid out
+    // for tablets; a narrower window takes the phones' file instead).
+    bool fitsAcross();
     // The store item identifiers (AppStream component ids), fixed at build time.
     static std::string rateAppId();
     static std::string otherAppsId();

@@ -6,6 +6,7 @@
 #include "app/ZQViewController.h"
 #include "audio/ZQAudioController.h"
 #include "frame/OfControllerBase.h"
+#include "platform/foundation/Log.h"
 #include "platform/foundation/Screen.h"
 #include "platform/ui/Button.h"
 #include "sequencer/ZQPatch.h"
@@ -92,6 +93,12 @@ void ZQViewController::moreButtonAction(ui::Object* /*sender*/) {
         const double height = static_cast<int>(platform::mainScreenBounds().height);
         infoController_ = std::make_shared<ZQInfoViewController>(
             ZQInfoViewController::nibNameForScreenHeight(height));
+        if (!infoController_->fitsAcross()) {
+            const std::string narrow = ZQInfoViewController::nibNameForScreenHeight(0);
+            platform::log("hub: %s is wider than the window; using %s",
+                          infoController_->nibName().c_str(), narrow.c_str());
+            infoController_ = std::make_shared<ZQInfoViewController>(narrow);
+        }
         infoController_->setDelegate(this);
     }
     const auto& info = infoController_->view();

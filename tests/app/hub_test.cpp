@@ -674,6 +674,35 @@ TEST_F(HubTest, MemoryWarningReleasesTheStartUpScreenOnlyOnceItHasGone) {
 
 // --- information screen and turns ------------------------------------------------------------
 
+// The tall screens' information file is laid out for tablets: in a window too narrow for it
+// the phones' file takes its place, and every view of it lies inside the window.
+TEST_F(HubTest, ANarrowTallWindowTakesThePhonesInformationScreen) {
+    struct Row {
+        double w, h;
+        const char* file;
+    };
+    const Row rows[] = {{400, 1100, "ZQInfoViewController"},
+                        {744, 1133, "ZQInfoViewController_1024"}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.w << "x" << row.h);
+        launch(row.w, row.h);
+        hub().moreButtonAction(nullptr);
+        ZQInfoViewController* info = hub().infoController();
+        ASSERT_NE(info, nullptr);
+        EXPECT_EQ(info->nibName(), row.file);
+        for (const auto& sub : info->view()->subviews()) {
+            const ui::Rect f = sub->frame();
+            const ui::Point topLeft = info->view()->convertToWindow(f.origin);
+            EXPECT_GE(topLeft.x, 0.0);
+            EXPECT_GE(topLeft.y, 0.0);
+            EXPECT_LE(topLeft.x + f.width(), row.w);
+            EXPECT_LE(topLeft.y + f.height(), row.h);
+        }
+        controller.reset();
+        window.reset();
+    }
+}
+
 TEST_F(HubTest, InfoScreenFromTheFileOfTheHeightShownAndDismissed) {
     struct Row {
         double w, h;
