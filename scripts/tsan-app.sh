@@ -77,8 +77,10 @@ start_jackd
 } >"$work/script.txt"
 
 export TSAN_OPTIONS="suppressions=$PWD/scripts/tsan-app.supp halt_on_error=0 exitcode=66 second_deadlock_stack=1"
-./build-tsan/ondix --headless --midi jack --defaults "$work/defaults.json" \
-  --script "$work/script.txt" >"$work/app.log" 2>&1 &
+# A main thread held inside libjack by a server that stopped answering clients ends no script:
+# past 20 minutes the run is ended and fails with its log, rather than holding CI up.
+timeout --kill-after=10 1200 ./build-tsan/ondix --headless --midi jack \
+  --defaults "$work/defaults.json" --script "$work/script.txt" >"$work/app.log" 2>&1 &
 app=$!
 
 # Half-way, the server is killed under the app and started again.

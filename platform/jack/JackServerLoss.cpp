@@ -15,15 +15,15 @@ std::atomic<int> reporting{0};
 
 } // namespace
 
-std::uint64_t JackServerLoss::generation() noexcept {
+std::uint64_t JackServerLoss::generation() {
     return current.load();
 }
 
-bool JackServerLoss::lost(std::uint64_t generation) noexcept {
+bool JackServerLoss::lost(std::uint64_t generation) {
     return current.load() != generation;
 }
 
-void JackServerLoss::report(std::uint64_t generation) noexcept {
+void JackServerLoss::report(std::uint64_t generation) {
     std::uint64_t expected = generation;
     if (!current.compare_exchange_strong(expected, generation + 1)) {
         return; // told already, or a notice from an older server

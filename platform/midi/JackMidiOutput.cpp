@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <chrono>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -45,8 +46,8 @@ bool JackMidiOutput::open() {
         return true;
     }
     jack_status_t status{};
-    generation_ = platform::JackServerLoss::generation();
-    closing_.store(false);
+    notice_ = std::make_unique<Notice>();
+    notice_->generation = platform::JackServerLoss::generation();
     {
         QuietJack quiet;
         client_ = jack_client_open(kClientName, JackNoStartServer, &status);
@@ -58,7 +59,7 @@ bool JackMidiOutput::open() {
     queued_ = 0;
     delivered_.store(0);
     jack_set_process_callback(client_, &JackMidiOutput::process, this);
-    jack_on_info_shutdown(client_, &JackMidiOutput::shutdown, this);
+    jack_on_info_shutdown(client_, &JackMidiOutput::shutdown, notice_.get());
     port_ = jack_port_register(client_, kPortName, JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput, 0);
     if (port_ == nullptr) {
         platform::log("Error (%s): %d:%s", "jack_port_register", EIO, "no MIDI output port");
@@ -85,8 +86,9 @@ void JackMidiOutput::close() {
     // The last messages (note-offs at quit) would otherwise die with the port.
     waitUntilDelivered();
     // Returns once the process callback can no longer run, so the ring may go after it.
-    closing_.store(true);
+    notice_->closing.store(true);
     jack_client_close(client_);
+    notice_.reset();
     client_ = nullptr;
     port_ = nullptr;
 }
@@ -95,13 +97,14 @@ void JackMidiOutput::waitUntilDelivered() const {
     const auto end =
         std::chrono::steady_clock::now() + std::chrono::duration<double>(kDrainSeconds);
     while (delivered_.load(std::memory_order_acquire) != queued_ &&
-           !platform::JackServerLoss::lost(generation_) && std::chrono::steady_clock::now() < end) {
+           !platform::JackServerLoss::lost(notice_->generation) &&
+           std::chrono::steady_clock::now() < end) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
 }
 
 bool JackMidiOutput::serverGone() const {
-    return client_ != nullptr && platform::JackServerLoss::lost(generation_);
+    return client_ != nullptr && platform::JackServerLoss::lost(notice_->generation);
 }
 
 bool JackMidiOutput::lostServer() {
@@ -112,7 +115,13 @@ bool JackMidiOutput::lostServer() {
     // after the rescan's failed reopens): the dead client is left as it is. The port pointer
     // stays too; the next open replaces both.
     client_ = nullptr;
+    keepForGood(std::move(notice_));
     return true;
+}
+
+void JackMidiOutput::keepForGood(std::unique_ptr<Notice> notice) {
+    static std::vector<std::unique_ptr<Notice>> kept;
+    kept.push_back(std::move(notice));
 }
 
 std::vector<std::string> JackMidiOutput::destinations() {
@@ -144,7 +153,7 @@ bool JackMidiOutput::connect(const std::string& destination) {
 }
 
 void JackMidiOutput::send(const unsigned char* bytes, std::size_t size) {
-    if (client_ == nullptr || platform::JackServerLoss::lost(generation_)) {
+    if (client_ == nullptr || platform::JackServerLoss::lost(notice_->generation)) {
         return; // the server is gone: lost, as with no destination
     }
     MidiMessage message;
@@ -175,9 +184,9 @@ int JackMidiOutput::process(jack_nframes_t frames, void* self) {
     return 0;
 }
 
-void JackMidiOutput::shutdown(jack_status_t, const char*, void* self) {
-    auto* out = static_cast<JackMidiOutput*>(self);
-    if (!out->closing_.load()) {
-        platform::JackServerLoss::report(out->generation_);
+void JackMidiOutput::shutdown(jack_status_t, const char*, void* notice) {
+    const auto& n = *static_cast<const Notice*>(notice);
+    if (!n.closing.load()) {
+        platform::JackServerLoss::report(n.generation);
     }
 }

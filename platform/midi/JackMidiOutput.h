@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 
 // MIDI on a JACK server: one client "Ondix MIDI" with one output port "out".
 // Threads: everything runs on the main thread except `process`, which JACK calls on its
@@ -39,8 +40,16 @@ public:
     bool serverGone() const;
 
 private:
+    // What a client's shutdown notice reads: one per open, never changed after it, and kept
+    // for good once the client is let go, since a late notice of that client may still come.
+    struct Notice {
+        std::uint64_t generation = 0;     // the server's life the client was opened in
+        std::atomic<bool> closing{false}; // our own close: its notice is no loss
+    };
+
     static int process(jack_nframes_t frames, void* self);
-    static void shutdown(jack_status_t code, const char* reason, void* self);
+    static void shutdown(jack_status_t code, const char* reason, void* notice);
+    static void keepForGood(std::unique_ptr<Notice> notice);
     void close();
     // Waits, up to kDrainSeconds, until the process callback has written every queued message.
     void waitUntilDelivered() const;
@@ -51,6 +60,5 @@ private:
     platform::SpscRing<MidiMessage, 256> outbox_;
     std::uint32_t queued_ = 0;                // pushed into outbox_ (main thread)
     std::atomic<std::uint32_t> delivered_{0}; // written to the port (process callback)
-    std::uint64_t generation_ = 0;            // the server's life the client was opened in
-    std::atomic<bool> closing_{false};        // our own close: its notice is no loss
+    std::unique_ptr<Notice> notice_;
 };
